@@ -1,0 +1,41 @@
+// A font: the plain or the bold system face at a size, with its metrics.
+#pragma once
+
+#include "toolkit/SupportDefs.h"
+
+struct font_height {
+  float ascent;
+  float descent;
+  float leading;
+};
+
+// The system faces are a sans-serif regular and bold found with fontconfig (DejaVu Sans on
+// Debian). Sizes are in pixels. Fonts are found lazily, the first time a glyph is needed.
+class BFont {
+public:
+  enum Face { kPlain = 0, kBold = 1 };
+  static constexpr float kDefaultSize = 12.0f;
+
+  BFont();  // the plain face at the default size
+  explicit BFont(const BFont* font);
+  BFont(Face face, float size);
+
+  void SetSize(float size);
+  float Size() const { return fSize; }
+  Face GetFace() const { return fFace; }
+  bool IsBold() const { return fFace == kBold; }
+
+  float StringWidth(const char* text) const;
+  float StringWidth(const char* text, int32 length) const;
+  void GetHeight(font_height* height) const;
+
+  bool operator==(const BFont& other) const { return fFace == other.fFace && fSize == other.fSize; }
+  bool operator!=(const BFont& other) const { return !(*this == other); }
+
+private:
+  Face fFace = kPlain;
+  float fSize = kDefaultSize;
+};
+
+extern const BFont* be_plain_font;
+extern const BFont* be_bold_font;
