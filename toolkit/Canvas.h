@@ -22,7 +22,9 @@ class Canvas {
 public:
   Canvas(int width = 0, int height = 0);
 
-  void Resize(int width, int height);  // contents are undefined afterwards
+  // Contents are undefined afterwards; the origin goes back to (0, 0), the clip to the whole
+  // buffer, and saved states are dropped. Negative sizes count as 0.
+  void Resize(int width, int height);
   int Width() const { return fWidth; }
   int Height() const { return fHeight; }
   uint32* Bits() { return fPixels.data(); }
@@ -31,7 +33,7 @@ public:
   rgb_color PixelAt(int x, int y) const;
 
   void Save();
-  void Restore();
+  void Restore();  // without a matching Save, does nothing
   void Translate(float dx, float dy);
   BPoint Origin() const;
   void ClipTo(const BRect& localRect);  // intersects the current clip
@@ -43,13 +45,25 @@ public:
   // UTF-8 text with the left end of its baseline at `pen`. Anti-aliased edges blend from
   // `low` to `high` by coverage (the kit's copy mode: the background is not read).
   // Returns the advance, the width of the text in pixels.
+  // Letters stand on the baseline: without descenders they cover only rows above pen.y, and
+  // descenders start at row pen.y. Pixels the glyphs do not cover are left as they were.
   float DrawString(const char* text, size_t length, BPoint pen, const BFont& font,
                    rgb_color high, rgb_color low);
 
   // Writes the whole buffer as an RGB PNG; false on any error.
   bool SavePng(const char* path) const;
+  // Replaces the buffer with a PNG file's image (any PNG colour type; alpha is dropped) and
+  // resets the state as Resize does. False on any error, with the canvas unchanged.
+  bool LoadPng(const char* path);
 
 private:
+  // Fills device pixels left..right, top..bottom, clipped to the clip and the buffer.
+  void FillDevice(int left, int top, int right, int bottom, uint32 pixel);
+  // Local point to device pixel; false for NaN coordinates.
+  bool ToDevice(float x, float y, int* deviceX, int* deviceY) const;
+  // Local rect to device pixels; false when inverted or NaN.
+  bool ToDevice(const BRect& rect, int* left, int* top, int* right, int* bottom) const;
+
   struct State {
     float originX = 0, originY = 0;
     int clipLeft = 0, clipTop = 0, clipRight = -1, clipBottom = -1;
