@@ -9,6 +9,7 @@
 #include "toolkit/BMessage.h"
 #include "toolkit/BView.h"
 #include "toolkit/BWindow.h"
+#include "toolkit/HeadlessBackend.h"
 #include "toolkit/HeadlessTesting.h"
 
 using zv::testing::HeadlessApp;
@@ -267,6 +268,19 @@ TEST(Application, SessionEndQuitsWindowsThatAreBusyOrClosing) {
     app.Quit();
     EXPECT_EQ(sLiveViews.load(), 0) << "round " << round;
   }
+}
+
+TEST(Application, DisplaySessionEndAsksTheApplicationToQuit) {
+  auto app = HeadlessApp::Start([] { return new QuittingApp(); });
+  app->OnMain([] {
+    (new RecordingWindow("one"))->Show();
+    (new RecordingWindow("never shown"))->PostMessage(ZvFourCC("wait"));
+  });
+  app->WaitIdle();  // the message queued for a window without a thread does not count
+  static_cast<HeadlessBackend*>(DisplayBackend::Get())->InjectQuit();
+  EXPECT_TRUE(app->WaitUntilQuit());
+  app->Quit();
+  EXPECT_EQ(sLiveViews.load(), 0);
 }
 
 namespace {

@@ -38,6 +38,12 @@ struct InputFixture {
     log.clear();
   }
 
+  // Runs `task` on the window's thread and waits until everything has settled.
+  void Do(std::function<void()> task) {
+    window->PostTask(std::move(task));
+    app->WaitIdle();
+  }
+
   // What the input made the views and the window do; repaints left out.
   HookLog Run(const std::function<void(HeadlessApp&)>& input) {
     log.clear();
@@ -103,7 +109,7 @@ TEST(WindowInput, MovesReportEnteringAndLeavingAndFollowAHeldPress) {
 
 TEST(WindowInput, KeysGoToTheFocusViewAfterTheShortcuts) {
   InputFixture f;
-  f.window->PostTask([&] {
+  f.Do([&] {
     f.window->AddShortcut('N', B_CONTROL_KEY, new BMessage(kMsgNew));
     f.b->MakeFocus();
   });
@@ -127,19 +133,19 @@ TEST(WindowInput, KeysGoToTheFocusViewAfterTheShortcuts) {
   EXPECT_EQ(f.Run([](HeadlessApp& app) { app.Type("input", "hé"); }), (HookLog{"key h B", "key é B"}));
 
   // Focus moves; a hidden focus view gets no keys.
-  f.window->PostTask([&] {
+  f.Do([&] {
     f.a->MakeFocus();
     EXPECT_FALSE(f.b->IsFocus());
     EXPECT_EQ(f.window->CurrentFocus(), f.a);
   });
   EXPECT_EQ(f.Run([](HeadlessApp& app) { app.KeyDown("input", "x"); }), (HookLog{"key x A"}));
-  f.window->PostTask([&] { f.a->Hide(); });
+  f.Do([&] { f.a->Hide(); });
   EXPECT_EQ(f.Run([](HeadlessApp& app) { app.KeyDown("input", "x"); }), HookLog{});
 }
 
 TEST(WindowInput, CapturedMouseAndKeysGoToTheTargetView) {
   InputFixture f;
-  f.window->PostTask([&] {
+  f.Do([&] {
     f.window->SetMouseEventTarget(f.b);
     f.window->SetKeyEventTarget(f.a);
     f.window->AddShortcut('N', B_CONTROL_KEY, new BMessage(kMsgNew));
@@ -149,7 +155,7 @@ TEST(WindowInput, CapturedMouseAndKeysGoToTheTargetView) {
               app.KeyDown("input", "n", B_CONTROL_KEY);
             }),
             (HookLog{"down B 35,15", "up B 35,15", "key n A"}));
-  f.window->PostTask([&] {
+  f.Do([&] {
     f.window->SetMouseEventTarget(nullptr);
     f.window->SetKeyEventTarget(nullptr);
   });
@@ -160,7 +166,7 @@ TEST(WindowInput, CapturedMouseAndKeysGoToTheTargetView) {
 TEST(WindowInput, OverlayViewDrawsAboveEveryViewUnclipped) {
   InputFixture f;
   constexpr rgb_color kRed = {255, 0, 0, 255};
-  f.window->PostTask([&] {
+  f.Do([&] {
     // In B's coordinates, outside B and over D, which was added after B's parent.
     f.b->fOnOverlay = [kRed](ProbeView* v) {
       v->SetHighColor(kRed);
@@ -172,7 +178,7 @@ TEST(WindowInput, OverlayViewDrawsAboveEveryViewUnclipped) {
   EXPECT_EQ(f.app->Pixel("input", 45, 10), kRed);
   EXPECT_EQ(f.app->Pixel("input", 47, 12), kRed);
   EXPECT_EQ(f.app->Pixel("input", 48, 12), kGrey);
-  f.window->PostTask([&] { f.window->SetOverlayView(nullptr); });
+  f.Do([&] { f.window->SetOverlayView(nullptr); });
   f.app->WaitIdle();
   EXPECT_EQ(f.app->Pixel("input", 46, 11), kGrey);
 }
