@@ -1,6 +1,8 @@
 // Loopers, windows and the application: message order, locking, quitting and shut-down.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -268,6 +270,16 @@ TEST(Application, SessionEndQuitsWindowsThatAreBusyOrClosing) {
     app.Quit();
     EXPECT_EQ(sLiveViews.load(), 0) << "round " << round;
   }
+}
+
+TEST(Application, AppInfoNamesTheExecutableAndTheSignature) {
+  HeadlessApp app;
+  app_info info;
+  ASSERT_EQ(app.App()->GetAppInfo(&info), B_OK);
+  char exe[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+  EXPECT_EQ(info.ref.path, exe);
+  EXPECT_STREQ(info.signature, app.App()->Signature());
 }
 
 TEST(Application, DisplaySessionEndAsksTheApplicationToQuit) {
