@@ -138,6 +138,7 @@ private:
   std::thread fThread;        // guarded by fMutex
   bool fThreadEnded = false;  // guarded by fMutex
   bool fUpdatePending = false;
+  bool fPainting = false;
   std::vector<BView*> fChildren;
   std::vector<Shortcut> fShortcuts;
   BView* fFocus = nullptr;
