@@ -84,6 +84,15 @@ BWindow* FindAlert(HeadlessApp& app) {
   return found;
 }
 
+// Waits until a plain thread's alert is on screen: only then is it wholly constructed.
+BWindow* WaitForShownAlert(HeadlessApp& app) {
+  while (!app.IsShown(kTitle)) {
+    app.WaitIdle();
+    std::this_thread::yield();
+  }
+  return FindAlert(app);
+}
+
 BPoint ButtonCentre(BWindow* alert, int32 index) {
   alert->Lock();
   BButton* button = static_cast<BAlert*>(alert)->ButtonAt(index);
@@ -227,11 +236,8 @@ TEST(Alert, GoFromAPlainThreadBlocksUntilChosen) {
     auto* alert = new CountedAlert("Plain thread", "No", "Yes");
     result = alert->Go();
   });
-  BWindow* alert = nullptr;
-  while (!alert) {
-    app.WaitIdle();
-    alert = FindAlert(app);
-  }
+  BWindow* alert = WaitForShownAlert(app);
+  ASSERT_NE(alert, nullptr);
   EXPECT_EQ(result.load(), kNotReturned);
   app.Click(alert, ButtonCentre(alert, 0));
   caller.join();
@@ -264,7 +270,7 @@ TEST(Alert, ClosedByTheQuitLoopFirstGoReturnsMinusOne) {
     auto* alert = new CountedAlert("Closing", "OK");
     result = alert->Go();
   });
-  while (!FindAlert(*app)) app->WaitIdle();
+  ASSERT_NE(WaitForShownAlert(*app), nullptr);
   app->Quit();
   caller.join();
   EXPECT_EQ(result.load(), -1);
