@@ -20,6 +20,9 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
   fBackend = be_app ? be_app->Backend() : DisplayBackend::Get();
   if (fBackend) fBackendId = fBackend->OpenWindow(fTitle.c_str(), frame, flags);
   if (be_app) be_app->AddWindow(this);
+  // Until Show() starts the thread nothing queued here can be handled, so none of it keeps
+  // the program from counting as idle.
+  Park();
 }
 
 BWindow::~BWindow() {
@@ -61,8 +64,11 @@ void BWindow::Hide() {
 }
 
 void BWindow::StartThread() {
-  std::lock_guard<std::mutex> lock(fMutex);
-  fThread = std::thread([this] { Loop(); });
+  {
+    std::lock_guard<std::mutex> lock(fMutex);
+    fThread = std::thread([this] { Loop(); });
+  }
+  Wake();
 }
 
 void BWindow::Loop() {
@@ -183,7 +189,8 @@ void BWindow::SetTitle(const char* title) {
 void BWindow::Invalidate() { RequestUpdate(); }
 
 void BWindow::RequestUpdate() {
-  if (fUpdatePending) return;
+  // The whole window is being repainted; asking again from a Draw would repaint for ever.
+  if (fPainting || fUpdatePending) return;
   fUpdatePending = true;
   // Inside a message on our own thread the update follows the message; otherwise it is
   // queued, and before the first Show() the showing paints.
@@ -207,6 +214,7 @@ void BWindow::Paint() {
   const int width = int(fFrame.Width()) + 1;
   const int height = int(fFrame.Height()) + 1;
   if (fCanvas.Width() != width || fCanvas.Height() != height) fCanvas.Resize(width, height);
+  fPainting = true;
   fCanvas.Save();
   fCanvas.ClipTo(Bounds());
   fCanvas.FillRect(Bounds(), B_DEFAULT_VIEW_COLOR);
@@ -222,6 +230,7 @@ void BWindow::Paint() {
   }
   DrawOverlay(fCanvas);
   fCanvas.Restore();
+  fPainting = false;
   if (fBackend) fBackend->Present(fBackendId, fCanvas.Bits(), width, height);
 }
 
