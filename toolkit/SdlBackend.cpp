@@ -1,4 +1,8 @@
 // The SDL2 display backend: the only place that talks to SDL, and where its events become kit messages.
+//
+// Windows are shown at an integer scale: ZORVANE_SCALE, else GDK_SCALE, else one from the X
+// display's DPI. Every logical pixel becomes a crisp block and pointer positions are divided
+// back, so the kit only ever sees logical pixels.
 #include "toolkit/SdlBackend.h"
 
 #include <SDL.h>
@@ -21,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/DisplayBackend.h"
 #include "toolkit/InterfaceDefs.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/toolkit/sdl/XDisplayProbe.h"
+#include "toolkit/DisplayBackend.h"
 #include "toolkit/InterfaceDefs.h"
 #include "toolkit/SdlBackend.h"
 
