@@ -53,9 +53,11 @@ public:
 protected:
   enum QuitState { kRunning, kQuittingSelf, kQuittingFromOutside };
 
+  // A queued message or task; neither means "just run AfterDispatch" (a window's update).
   struct Entry {
     std::unique_ptr<BMessage> message;
     std::function<void()> task;
+    bool counted = false;  // holds one count of Activity
   };
 
   status_t Enqueue(Entry entry);
@@ -66,29 +68,37 @@ protected:
   bool WaitForEntry(Entry* entry);
   // Takes an entry if there is one; never blocks.
   bool TakeEntry(Entry* entry);
-  // Locks, dispatches, runs AfterDispatch, unlocks. False when the lock was refused (quitting).
+  // Locks, dispatches, runs AfterDispatch, unlocks. False when the looper should stop: the
+  // lock was refused or the looper is quitting.
   bool RunEntry(Entry& entry);
-  // Runs on the looper's thread after each message, still locked (a window paints here).
+  // Runs on the looper's thread after each entry, still locked (a window paints here).
   virtual void AfterDispatch() {}
+  bool InDispatch() const { return fDispatching; }
   // Drops whatever is still queued.
   void DiscardQueue();
 
   QuitState GetQuitState() const { return fQuitState.load(); }
-  // Marks the looper quitting and wakes its thread; false if it was quitting already.
+  // Marks the looper quitting and wakes everything waiting on it; false if it was already.
   bool BeginQuit(QuitState how);
   // Gives up every lock count the calling thread holds; returns how many.
   int32 ReleaseAllLocks();
   // Takes the lock back with `count` counts, even while quitting (after ReleaseAllLocks).
   void RetakeLocks(int32 count);
-  // Wakes anything waiting in WaitForEntry or WaitFor.
-  void NotifyLoop();
-  // Sleeps with the queue's mutex until `done` holds, the looper quits, or NotifyLoop.
-  void WaitOnce(const std::function<bool()>& done);
-  void SetLooperThread(std::thread::id id);
+  // Sleeps on the looper's thread, outside the lock, until `done()` holds or the looper quits.
+  // Meanwhile the entry being run and everything queued count as idle. `done` is evaluated
+  // with fMutex held; whoever changes what it reads calls Wake().
+  bool WaitParked(const std::function<bool()>& done);
+  void Wake();
+  // Records the calling thread as the looper's thread.
+  void BindToThisThread();
 
   mutable std::mutex fMutex;  // guards the queue, the lock's owner and count
 
 private:
+  void ParkLocked();
+  void UnparkLocked();
+  void EndEntry(Entry& entry);
+
   std::condition_variable fQueueChanged;
   std::condition_variable fLockReleased;
   std::deque<Entry> fQueue;
@@ -97,4 +107,7 @@ private:
   std::atomic<QuitState> fQuitState{kRunning};
   std::atomic<std::thread::id> fLooperThread{};
   BMessage* fCurrentMessage = nullptr;
+  Entry* fCurrentEntry = nullptr;  // guarded by fMutex
+  bool fParked = false;            // guarded by fMutex
+  bool fDispatching = false;
 };

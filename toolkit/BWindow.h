@@ -1,6 +1,8 @@
 // A window: a looper with a thread of its own, the views it owns, their updates and their input.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +15,7 @@
 
 class BMessage;
 class BView;
+class DisplayBackend;
 
 // `frame` is the content area in screen coordinates, both edges included: (100, 100)-(701, 426)
 // is 602 x 327 pixels. A window starts hidden; the first Show() starts its thread.
@@ -62,9 +65,9 @@ public:
 
   // Keyboard shortcuts, looked at before the focus view gets a key. A shortcut with
   // B_CONTROL_KEY or B_COMMAND_KEY matches a letter in either case; Shift must be held only
-  // when `modifiers` asks for it. The window keeps `message` and posts a copy to itself (or to
-  // `target`, a handler of this window) when the key is pressed.
-  void AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target = nullptr);
+  // when `modifiers` asks for it. The window takes `message` and posts a copy to itself when
+  // the key is pressed. Adding a shortcut again replaces it.
+  void AddShortcut(uint32 key, uint32 modifiers, BMessage* message);
   void RemoveShortcut(uint32 key, uint32 modifiers);
   bool HasShortcut(uint32 key, uint32 modifiers) const;
 
@@ -107,39 +110,39 @@ private:
     uint32 key;
     uint32 modifiers;
     std::unique_ptr<BMessage> message;
-    BHandler* target;
   };
 
+  static bool SameShortcut(const Shortcut& shortcut, uint32 key, uint32 modifiers);
   void Loop();
+  void StartThread();
+  bool ThreadEnded() const;
+  std::thread TakeThread();
   void Paint();
+  void RequestUpdate();
   void HandleMouse(BMessage* message);
   void HandleKey(BMessage* message);
   BView* ViewAt(BPoint where) const;
   // Forgets any pointer into `view`'s subtree before it leaves the window.
   void ForgetView(BView* view);
   void ChangeFocus(BView* view, bool focus);
-  void RequestUpdate();
-  void StartThread();
-  bool ThreadEnded() const;
-  std::thread TakeThread();
 
   BRect fFrame;
   std::string fTitle;
   window_type fType;
   uint32 fFlags;
   uint32 fWorkspace;
+  DisplayBackend* fBackend = nullptr;
   int32 fBackendId = -1;
   int32 fHideCount = 1;
-  std::thread fThread;       // guarded by fMutex
+  std::atomic<bool> fStarted{false};
+  std::thread fThread;        // guarded by fMutex
   bool fThreadEnded = false;  // guarded by fMutex
-  bool fDispatching = false;
   bool fUpdatePending = false;
-  bool fUpdatePosted = false;
   std::vector<BView*> fChildren;
   std::vector<Shortcut> fShortcuts;
   BView* fFocus = nullptr;
-  BView* fPressed = nullptr;      // got the last press; gets the release
-  BView* fUnderPointer = nullptr;  // for transit codes
+  BView* fPressed = nullptr;       // got the last press; gets the release
+  BView* fUnderPointer = nullptr;  // for the transit codes of MouseMoved
   BView* fMouseTarget = nullptr;
   BView* fKeyTarget = nullptr;
   BView* fOverlayView = nullptr;
