@@ -105,7 +105,10 @@ bool MatchWindow::QuitRequested() {
   return true;
 }
 
-void MatchWindow::HandleScoreFlow(BMessage*) {}
+void MatchWindow::HandleScoreFlow(BMessage*) {
+  // Until there is a high-score view the board stays in front: a finished game stays on it.
+  if (fScoreView == nullptr) return;
+}
 
 // Blocks this window's commands until the alert is closed; the alert deletes itself.
 void MatchWindow::ShowAbout() {
