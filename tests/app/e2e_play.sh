@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Plays the real game on an X display: the window, a full board, a group outlined and removed,
-# and the close box ending the program with status 0. Run under xvfb-run.
+# Plays the real game on an X display: the window, a full board, moves (a group outlined, then
+# removed, fallen and closed up) until a column closes, Ctrl+U, and the close box ending the
+# program with status 0. Run under xvfb-run.
 # Usage: e2e_play.sh GAME X11_CLOSE SCREEN_PROBE OUT_DIR   (OUT_DIR keeps the screenshots)
 set -euo pipefail
 game=$1 x11_close=$2 probe=$3 out=$4
 
 mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.txt
+rm -f "$out"/*.png "$out"/*.txt "$out"/*.log
 # A copy of its own, so that whatever the game keeps beside itself stays out of the build.
 pid=
 run_dir=$(mktemp -d)
@@ -15,7 +16,8 @@ cp "$game" "$run_dir/zorvane"
 
 fail() { echo "e2e: $*" >&2; exit 1; }
 
-"$run_dir/zorvane" >"$out/stdout.txt" 2>"$out/stderr.txt" &
+# At the display's own scale, one window pixel to one screen pixel.
+env -u GDK_SCALE -u ZORVANE_SCALE "$run_dir/zorvane" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 
 window=
@@ -32,7 +34,7 @@ height=$(awk '/Height:/ {print $2}' <<<"$info")
 [[ "$width x $height" == "602 x 327" ]] || fail "the window is $width x $height, not 602 x 327"
 
 # shoot NAME PROBE_ARGS...: screenshots the window into NAME.png until `screen_probe
-# PROBE_ARGS...` accepts it (the frame may still be on its way), for at most five seconds. The
+# PROBE_ARGS...` accepts it (the frame may still be on its way), for ten seconds or so. The
 # word SHOT among the arguments stands for the new picture.
 shoot() {
   local name=$1; shift
@@ -40,7 +42,7 @@ shoot() {
   for arg in "$@"; do
     if [[ $arg == SHOT ]]; then args+=("$shot"); else args+=("$arg"); fi
   done
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     import -window "$window" "$shot" 2>/dev/null || true
     if "$probe" "${args[@]}" >"$out/$name.txt" 2>"$out/$name.log"; then return 0; fi
     sleep 0.1
