@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Plays the real game on an X display: the window, a full board, moves (a group outlined, then
+# removed, fallen and closed up) until a column closes, Ctrl+U, and the close box ending the
+# program with status 0. Run under xvfb-run.
+# Usage: e2e_play.sh GAME X11_CLOSE SCREEN_PROBE OUT_DIR   (OUT_DIR keeps the screenshots)
+set -euo pipefail
+game=$1 x11_close=$2 probe=$3 out=$4
+
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.txt "$out"/*.log
+# A copy of its own, so that whatever the game keeps beside itself stays out of the build.
+pid=
+run_dir=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$run_dir"' EXIT
+cp "$game" "$run_dir/zorvane"
+
+fail() { echo "e2e: $*" >&2; exit 1; }
+
+# At the display's own scale, one window pixel to one screen pixel.
+env -u GDK_SCALE -u ZORVANE_SCALE "$run_dir/zorvane" >"$out/stdout.txt" 2>"$out/stderr.txt" &
+pid=$!
+
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Zorvane Vovodid$' 2>/dev/null | head -n 1 || true)
+  [[ -n $window ]] && break
+  sleep 0.1
+done
+[[ -n $window ]] || fail "no window titled \"Zorvane Vovodid\""
+
+info=$(xwininfo -id "$window")
+width=$(awk '/Width:/ {print $2}' <<<"$info")
+height=$(awk '/Height:/ {print $2}' <<<"$info")
+[[ "$width x $height" == "602 x 327" ]] || fail "the window is $width x $height, not 602 x 327"
+
+# shoot NAME PROBE_ARGS...: screenshots the window into NAME.png until `screen_probe
+# PROBE_ARGS...` accepts it (the frame may still be on its way), for ten seconds or so. The
+# word SHOT among the arguments stands for the new picture.
+shoot() {
+  local name=$1; shift
+  local shot="$out/$name.png" args=() arg
+  for arg in "$@"; do
+    if [[ $arg == SHOT ]]; then args+=("$shot"); else args+=("$arg"); fi
+  done
+  for _ in $(seq 100); do
+    import -window "$window" "$shot" 2>/dev/null || true
+    if "$probe" "${args[@]}" >"$out/$name.txt" 2>"$out/$name.log"; then return 0; fi
+    sleep 0.1
+  done
+  cat "$out/$name.log" >&2
+  fail "$name.png is not what the game should show"
+}
+
+# press X Y BUTTON: a click at a point of the window's content.
+press() { xdotool mousemove --window "$window" "$1" "$2" click "$3"; }
+
+# key KEYS: keys typed into the window, such as ctrl+u.
+key() { xdotool key --window "$window" "$1"; }
+
+shoot 00-start full SHOT
+
+# Moves until one closes a column (the probe picks moves that get there soon), each press
+# checked on the next screenshot against the rules. Every move is one trace line for each
+# press and the outline's lines for each repaint between them.
+before="$out/00-start.png"
+moves=() closed=0
+for move in $(seq -w 1 60); do
+  "$probe" pick "$before" >"$out/$move-pick.txt" 2>/dev/null || break
+  read -r column row <"$out/$move-pick.txt"
+  # The cell's centre; the board starts under the 20-pixel menu strip.
+  x=$(( (column - 1) * 24 + 12 ))
+  y=$(( 20 + (row - 1) * 24 + 12 ))
+  press "$x" "$y" 1
+  shoot "$move-selected" selected SHOT "$column" "$row"
+  # Any button makes a move; the secondary one takes the groups away here.
+  press "$x" "$y" 3
+  shoot "$move-removed" removed "$before" SHOT "$column" "$row"
+  moves+=("$move $column $row")
+  last_before=$before
+  before="$out/$move-removed.png"
+  read -r _ moved _ closed <"$out/$move-removed.txt"
+  echo "e2e: move $move at $column, $row: $moved pieces fell or slid, $closed columns closed"
+  (( closed == 0 )) || break
+done
+(( ${#moves[@]} > 0 )) || fail "no move was made"
+(( closed > 0 )) || echo "e2e: the game ended before a column closed" >&2
+
+# Ctrl+U takes the last move back.
+key ctrl+u
+shoot 99-undone same SHOT "$last_before"
+
+"$x11_close" "$window"
+status=0
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the game is still running after its window was closed"
+wait "$pid" || status=$?
+[[ $status -eq 0 ]] || fail "the game ended with status $status"
+
+# Standard output, move by move: the first press's cell, the outline's lines once or more (one
+# block per repaint while the group was shown), the second press's cell; and nothing else.
+mapfile -t lines <"$out/stdout.txt"
+at=0
+for entry in "${moves[@]}"; do
+  read -r move column row <<<"$entry"
+  pressed="Mouse Point $column, $row"
+  mapfile -t block <"$out/$move-selected.txt"
+  [[ ${lines[at]-} == "$pressed" ]] || fail "move $move: line $((at + 1)) is not \"$pressed\""
+  at=$((at + 1))
+  repaints=0
+  while [[ ${lines[at]-} == "${block[0]}" ]]; do
+    for want in "${block[@]}"; do
+      [[ ${lines[at]-} == "$want" ]] || fail "move $move: line $((at + 1)) is not \"$want\""
+      at=$((at + 1))
+    done
+    repaints=$((repaints + 1))
+  done
+  (( repaints > 0 )) || fail "move $move: no outline trace after \"$pressed\""
+  [[ ${lines[at]-} == "$pressed" ]] || fail "move $move: line $((at + 1)) is not \"$pressed\""
+  at=$((at + 1))
+done
+(( at == ${#lines[@]} )) || fail "standard output has $(( ${#lines[@]} - at )) lines too many"
+echo "e2e: ${#moves[@]} moves, exit status 0; screenshots in $out"
