@@ -11,6 +11,7 @@
 #include "toolkit/BMessage.h"
 #include "toolkit/BWindow.h"
 #include "toolkit/DisplayBackend.h"
+#include "toolkit/FontEngine.h"
 #include "toolkit/HeadlessBackend.h"
 #include "toolkit/InterfaceDefs.h"
 
@@ -18,6 +19,9 @@ BApplication* be_app = nullptr;
 
 BApplication::BApplication(const char* signature)
     : BLooper("application"), fSignature(signature ? signature : "") {
+  DisplayBackend::Prepare();
+  // Finding the fonts takes about as long as SDL's start-up, so the two overlap.
+  FontEngine::StartLoading();
   fBackend = DisplayBackend::Get();
   if (!fBackend) std::exit(1);  // Get() has said why on standard error
   fHeadless = dynamic_cast<HeadlessBackend*>(fBackend);

@@ -231,7 +231,14 @@ void BWindow::Paint() {
   DrawOverlay(fCanvas);
   fCanvas.Restore();
   fPainting = false;
-  if (fBackend) fBackend->Present(fBackendId, fCanvas.Bits(), width, height);
+  if (fBackend) {
+    // The frame goes to the backend as it is; the buffer that comes back, if any, is painted
+    // over by the next update.
+    std::vector<uint32> frame;
+    fCanvas.SwapPixels(&frame);
+    fBackend->PresentFrame(fBackendId, &frame, width, height);
+    fCanvas.SwapPixels(&frame);
+  }
 }
 
 void BWindow::DrawOverlay(Canvas&) {}

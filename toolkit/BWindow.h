@@ -94,7 +94,8 @@ public:
 
   // The backend's id of this window.
   int32 BackendId() const { return fBackendId; }
-  // The last painted frame, window-sized.
+  // The frame being painted, during an update; between updates it may be empty, as the
+  // finished frame belongs to the backend.
   const Canvas& LastFrame() const { return fCanvas; }
 
 protected:

@@ -93,6 +93,13 @@ void Canvas::Resize(int width, int height) {
   fSaved.clear();
 }
 
+void Canvas::SwapPixels(std::vector<uint32>* pixels) {
+  fPixels.swap(*pixels);
+  if (fPixels.size() == size_t(fWidth) * size_t(fHeight)) return;
+  std::vector<uint32>().swap(fPixels);  // a buffer of the wrong size is not kept either
+  Resize(0, 0);
+}
+
 rgb_color Canvas::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= fWidth || y >= fHeight) return make_color(0, 0, 0, 0);
   uint32 pixel = fPixels[size_t(y) * size_t(fWidth) + size_t(x)];

@@ -25,6 +25,10 @@ public:
   // Contents are undefined afterwards; the origin goes back to (0, 0), the clip to the whole
   // buffer, and saved states are dropped. Negative sizes count as 0.
   void Resize(int width, int height);
+  // Trades the pixel buffer with `*pixels`: the canvas's pixels go out, and a buffer of the
+  // canvas's size comes in, contents undefined; any other size leaves a 0 x 0 canvas. Lets a
+  // finished frame change hands without a copy.
+  void SwapPixels(std::vector<uint32>* pixels);
   int Width() const { return fWidth; }
   int Height() const { return fHeight; }
   uint32* Bits() { return fPixels.data(); }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "toolkit/HeadlessBackend.h"
@@ -23,9 +24,15 @@ bool HeadlessFromEnvironment() {
 
 void DisplayBackend::UseHeadless() { sHeadlessWanted.store(true); }
 
+void DisplayBackend::Prepare() {
+  if (!sHeadlessWanted.load() && !HeadlessFromEnvironment()) PrepareSdlEnvironment();
+}
+
 DisplayBackend* DisplayBackend::Get() {
   static std::mutex mutex;
-  static DisplayBackend* sdl = nullptr;
+  // Deleted at exit, after main has deleted the application and with it every window and its
+  // thread, so that SDL_Quit gives the display back.
+  static std::unique_ptr<DisplayBackend> sdl;
   static bool sdlTried = false;
   std::lock_guard<std::mutex> lock(mutex);
   if (sHeadlessWanted.load() || HeadlessFromEnvironment()) {
@@ -35,8 +42,8 @@ DisplayBackend* DisplayBackend::Get() {
   }
   if (!sdlTried) {
     sdlTried = true;
-    sdl = CreateSdlBackend();
+    sdl.reset(CreateSdlBackend());
     if (!sdl) std::fprintf(stderr, "zorvane: cannot open a display (is DISPLAY set?)\n");
   }
-  return sdl;
+  return sdl.get();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "toolkit/BMessage.h"
 #include "toolkit/BRect.h"
@@ -37,6 +38,12 @@ public:
   virtual void SetTitle(int32 window, const char* title) = 0;
   // Copies the frame; the window shows it as soon as the main thread gets to it.
   virtual void Present(int32 window, const uint32* pixels, int width, int height) = 0;
+  // The same without a copy: takes `*frame` (width * height pixels; any other size is
+  // ignored) and leaves in it a buffer for the caller's next frame: the frame before, or an
+  // empty one. A window thus holds one frame buffer of its own at most.
+  virtual void PresentFrame(int32 window, std::vector<uint32>* frame, int width, int height) {
+    if (frame->size() == size_t(width) * size_t(height)) Present(window, frame->data(), width, height);
+  }
   virtual void CloseWindow(int32 window) = 0;
   // The window's icon: `width` x `height` rows of 0xAARRGGBB, straight alpha, copied. Backends
   // that show no icons ignore it.
@@ -48,7 +55,12 @@ public:
 
   // The backend chosen for this process: headless when ZORVANE_BACKEND=headless or after
   // UseHeadless(), SDL otherwise. Null, with one line on standard error, when no display
-  // can be opened.
+  // can be opened. The first call that picks SDL must come from the main thread (the
+  // application's constructor makes it); the backend lives until the process exits.
   static DisplayBackend* Get();
   static void UseHeadless();
+  // Readies the process for the backend that Get() will pick. It may set environment
+  // variables, so it comes before the process starts any thread; the application's
+  // constructor calls it.
+  static void Prepare();
 };

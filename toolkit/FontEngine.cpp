@@ -1,17 +1,27 @@
 // The font engine over FreeType and fontconfig: face lookup, UTF-8 decoding, a glyph cache.
 #include "toolkit/FontEngine.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cmath>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYSTEM_H
 
 namespace {
 
@@ -62,6 +72,163 @@ uint32 DecodeUtf8(const uint8* text, size_t left, size_t* used) {
   return code;
 }
 
+// Both libraries are opened with dlopen by whoever loads the faces (a helper thread, as a
+// rule), so that the program's own start does not wait for them and their dependencies to be
+// mapped and relocated.
+template <typename Function>
+bool Bind(void* library, Function& function, const char* name) {
+  function = reinterpret_cast<Function>(dlsym(library, name));
+  return function != nullptr;
+}
+
+// fontconfig is needed for one lookup at start-up, so it is unloaded after it: its code, its
+// configuration and its caches do not stay in the process. Without the library the fallback
+// files are used.
+class Fontconfig {
+public:
+  Fontconfig() {
+    // Someone else in the process uses it already: then it is theirs to finish.
+    fHandle = dlopen(kLibrary, RTLD_LAZY | RTLD_NOLOAD);
+    fShared = fHandle != nullptr;
+    if (!fHandle) fHandle = dlopen(kLibrary, RTLD_LAZY | RTLD_LOCAL);
+    if (!fHandle) return;
+    bool all = Bind(fHandle, fInitLoadConfigAndFonts, "FcInitLoadConfigAndFonts") &&
+               Bind(fHandle, fNameParse, "FcNameParse") &&
+               Bind(fHandle, fConfigSubstitute, "FcConfigSubstitute") &&
+               Bind(fHandle, fDefaultSubstitute, "FcDefaultSubstitute") &&
+               Bind(fHandle, fFontMatch, "FcFontMatch") &&
+               Bind(fHandle, fPatternGetString, "FcPatternGetString") &&
+               Bind(fHandle, fPatternGetInteger, "FcPatternGetInteger") &&
+               Bind(fHandle, fPatternDestroy, "FcPatternDestroy") &&
+               Bind(fHandle, fConfigDestroy, "FcConfigDestroy") && Bind(fHandle, fFini, "FcFini");
+    if (all) fConfig = fInitLoadConfigAndFonts();
+  }
+
+  ~Fontconfig() {
+    if (fConfig) fConfigDestroy(fConfig);
+    if (!fHandle) return;
+    if (fConfig && !fShared) fFini();
+    dlclose(fHandle);
+  }
+
+  Fontconfig(const Fontconfig&) = delete;
+  Fontconfig& operator=(const Fontconfig&) = delete;
+
+  // The file and face index that the configuration picks for `name`; false if none.
+  bool Match(const char* name, std::string* file, int* index) {
+    if (!fConfig) return false;
+    FcPattern* pattern = fNameParse(reinterpret_cast<const FcChar8*>(name));
+    if (!pattern) return false;
+    fConfigSubstitute(fConfig, pattern, FcMatchPattern);
+    fDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = fFontMatch(fConfig, pattern, &result);
+    FcChar8* path = nullptr;
+    bool found = false;
+    if (match && fPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+      *index = 0;
+      fPatternGetInteger(match, FC_INDEX, 0, index);
+      file->assign(reinterpret_cast<const char*>(path));
+      found = true;
+    }
+    if (match) fPatternDestroy(match);
+    fPatternDestroy(pattern);
+    return found;
+  }
+
+private:
+  static constexpr const char* kLibrary = "libfontconfig.so.1";
+
+  void* fHandle = nullptr;
+  bool fShared = false;
+  FcConfig* fConfig = nullptr;
+  decltype(&FcInitLoadConfigAndFonts) fInitLoadConfigAndFonts = nullptr;
+  decltype(&FcNameParse) fNameParse = nullptr;
+  decltype(&FcConfigSubstitute) fConfigSubstitute = nullptr;
+  decltype(&FcDefaultSubstitute) fDefaultSubstitute = nullptr;
+  decltype(&FcFontMatch) fFontMatch = nullptr;
+  decltype(&FcPatternGetString) fPatternGetString = nullptr;
+  decltype(&FcPatternGetInteger) fPatternGetInteger = nullptr;
+  decltype(&FcPatternDestroy) fPatternDestroy = nullptr;
+  decltype(&FcConfigDestroy) fConfigDestroy = nullptr;
+  decltype(&FcFini) fFini = nullptr;
+};
+
+// The FreeType calls the engine makes; it stays loaded for the life of the process.
+struct FreeType {
+  bool Load() {
+    void* library = dlopen("libfreetype.so.6", RTLD_LAZY | RTLD_LOCAL);
+    return library && Bind(library, Init, "FT_Init_FreeType") &&
+           Bind(library, Done, "FT_Done_FreeType") && Bind(library, OpenFace, "FT_Open_Face") &&
+           Bind(library, DoneFace, "FT_Done_Face") && Bind(library, SetCharSize, "FT_Set_Char_Size") &&
+           Bind(library, GetCharIndex, "FT_Get_Char_Index") && Bind(library, LoadGlyph, "FT_Load_Glyph");
+  }
+
+  decltype(&FT_Init_FreeType) Init = nullptr;
+  decltype(&FT_Done_FreeType) Done = nullptr;
+  decltype(&FT_Open_Face) OpenFace = nullptr;
+  decltype(&FT_Done_Face) DoneFace = nullptr;
+  decltype(&FT_Set_Char_Size) SetCharSize = nullptr;
+  decltype(&FT_Get_Char_Index) GetCharIndex = nullptr;
+  decltype(&FT_Load_Glyph) LoadGlyph = nullptr;
+};
+
+// A font file read with pread rather than mapped: FreeType keeps the few tables it needs in
+// memory and reads each glyph as it renders it, so the rest of the file (most of it, for
+// faces with thousands of glyphs) never becomes part of the process.
+class FontFile {
+public:
+  FontFile() = default;
+  ~FontFile() { Close(&fStream); }
+  FontFile(const FontFile&) = delete;
+  FontFile& operator=(const FontFile&) = delete;
+
+  // Closes the file unless FreeType has already.
+  void Reset() { Close(&fStream); }
+
+  // The stream for FT_Open_Face, or null when the file cannot be read.
+  FT_Stream Open(const char* path) {
+    Close(&fStream);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0) return nullptr;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      close(fd);
+      return nullptr;
+    }
+    fStream = FT_StreamRec();
+    fStream.size = static_cast<unsigned long>(info.st_size);
+    fStream.descriptor.value = fd;
+    fStream.read = Read;
+    fStream.close = Close;
+    return &fStream;
+  }
+
+private:
+  static unsigned long Read(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                            unsigned long count) {
+    const int fd = int(stream->descriptor.value);
+    if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek: non-zero is an error
+    unsigned long done = 0;
+    while (done < count) {
+      const ssize_t got = pread(fd, buffer + done, count - done, off_t(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += static_cast<unsigned long>(got);
+    }
+    return done;
+  }
+
+  // FreeType calls this when the face is done with; also called here for a stream it never took.
+  static void Close(FT_Stream stream) {
+    if (stream->read != nullptr && stream->descriptor.value >= 0) close(int(stream->descriptor.value));
+    stream->descriptor.value = -1;
+    stream->read = nullptr;
+  }
+
+  FT_StreamRec fStream = {};  // `read` is null while no file is open
+};
+
 struct CachedGlyph {
   int advance = 0, left = 0, top = 0, width = 0, height = 0;
   std::vector<uint8> coverage;
@@ -75,16 +242,19 @@ public:
   }
 
   ~Engine() {
+    if (fLoader.joinable()) fLoader.join();
+    if (!fLibrary) return;
     for (FT_Face face : fFaces) {
-      if (face) FT_Done_Face(face);
+      if (face) fFt.DoneFace(face);
     }
-    if (fLibrary) FT_Done_FreeType(fLibrary);
+    fFt.Done(fLibrary);
   }
 
   int64 Layout(int face, float size, const char* text, size_t length,
                FontEngine::GlyphSink* sink) {
     if (!text) return 0;
-    std::lock_guard<std::mutex> lock(fLock);
+    std::unique_lock<std::mutex> lock(fLock);
+    EnsureLoaded(lock);
     int index;
     long size26;
     if (!Find(face, size, &index, &size26)) return 0;
@@ -114,7 +284,8 @@ public:
   }
 
   FontEngine::Metrics GetMetrics(int face, float size) {
-    std::lock_guard<std::mutex> lock(fLock);
+    std::unique_lock<std::mutex> lock(fLock);
+    EnsureLoaded(lock);
     int index;
     long size26;
     if (!Find(face, size, &index, &size26) || !SetSize(index, size26)) return {0, 0, 0};
@@ -130,13 +301,39 @@ public:
     return fLoadMilliseconds;
   }
 
+  void StartLoading() {
+    std::lock_guard<std::mutex> lock(fLock);
+    if (fLoadState != kNotLoaded) return;
+    fLoadState = kLoading;
+    fLoader = std::thread([this] {
+      const double milliseconds = Load();
+      {
+        std::lock_guard<std::mutex> done(fLock);
+        fLoadMilliseconds = milliseconds;
+        fLoadState = kLoaded;
+      }
+      fLoadDone.notify_all();
+    });
+  }
+
 private:
+  enum LoadState { kNotLoaded, kLoading, kLoaded };
+
   Engine() = default;
+
+  // With fLock held: the faces are open (or known to be missing) when this returns.
+  void EnsureLoaded(std::unique_lock<std::mutex>& lock) {
+    if (fLoadState == kNotLoaded) {
+      fLoadState = kLoading;
+      fLoadMilliseconds = Load();
+      fLoadState = kLoaded;
+    }
+    fLoadDone.wait(lock, [this] { return fLoadState == kLoaded; });
+  }
 
   // The slot of the face to use for `face` and the size in 1/64 pixel; false if nothing can
   // be drawn. A system without a bold face gets bold text in the plain face.
   bool Find(int face, float size, int* index, long* size26) {
-    if (!fLoaded) Load();
     if (!(size > 0)) return false;
     *index = face == 1 && fFaces[1] ? 1 : 0;
     *size26 = std::lround(std::min(size, kMaxSize) * 64.0f);
@@ -146,7 +343,7 @@ private:
   // Sizing a face runs its hinting program, so it happens only when a glyph must be rendered.
   bool SetSize(int index, long size26) {
     if (fSizes[index] == size26) return true;
-    if (FT_Set_Char_Size(fFaces[index], 0, size26, 72, 72) != 0) {
+    if (fFt.SetCharSize(fFaces[index], 0, size26, 72, 72) != 0) {
       fSizes[index] = 0;
       return false;
     }
@@ -154,58 +351,53 @@ private:
     return true;
   }
 
-  void Load() {
-    fLoaded = true;
+  // Runs on the loading thread, or on the first caller's with fLock held; either way nobody
+  // else reads the faces until fLoadState says they are loaded. Returns how long it took.
+  double Load() {
     auto start = std::chrono::steady_clock::now();
-    if (FT_Init_FreeType(&fLibrary) != 0) {
+    std::string files[kFaceCount];
+    int indices[kFaceCount] = {0, 0};
+    {
+      // Dropped before the faces are opened, so that FreeType's lasting tables do not sit
+      // between fontconfig's freed ones.
+      Fontconfig fontconfig;
+      for (int i = 0; i < kFaceCount; i++) {
+        if (!fontconfig.Match(kPatterns[i], &files[i], &indices[i])) files[i].clear();
+      }
+    }
+    if (fFt.Load() && fFt.Init(&fLibrary) == 0) {
+      for (int i = 0; i < kFaceCount; i++) {
+        if (!files[i].empty()) fFaces[i] = OpenFile(i, files[i].c_str(), indices[i]);
+        if (!fFaces[i]) fFaces[i] = OpenFile(i, kFallbackFiles[i], 0);
+      }
+    } else {
       fLibrary = nullptr;
-      return;
     }
-    // A private configuration, dropped as soon as the faces are open: fontconfig is needed
-    // only for this lookup, and its tables are large.
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    for (int i = 0; i < kFaceCount; i++) {
-      if (config) fFaces[i] = OpenMatch(config, kPatterns[i]);
-      if (!fFaces[i]) fFaces[i] = OpenFile(kFallbackFiles[i], 0);
-    }
-    if (config) FcConfigDestroy(config);
     auto elapsed = std::chrono::steady_clock::now() - start;
-    fLoadMilliseconds = std::chrono::duration<double, std::milli>(elapsed).count();
+    return std::chrono::duration<double, std::milli>(elapsed).count();
   }
 
-  FT_Face OpenMatch(FcConfig* config, const char* name) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
-    if (!pattern) return nullptr;
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
+  FT_Face OpenFile(int slot, const char* path, int index) {
+    FT_Open_Args args = {};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = fFiles[slot].Open(path);
     FT_Face face = nullptr;
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-      FcPatternGetInteger(match, FC_INDEX, 0, &index);
-      face = OpenFile(reinterpret_cast<const char*>(file), index);
+    if (!args.stream) return nullptr;
+    if (fFt.OpenFace(fLibrary, &args, index, &face) != 0) {
+      fFiles[slot].Reset();
+      return nullptr;
     }
-    if (match) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    return face;
-  }
-
-  FT_Face OpenFile(const char* path, int index) {
-    FT_Face face = nullptr;
-    if (!path || FT_New_Face(fLibrary, path, index, &face) != 0) return nullptr;
     if (!FT_IS_SCALABLE(face)) {
-      FT_Done_Face(face);
+      fFt.DoneFace(face);
       return nullptr;
     }
     return face;
   }
 
-  static CachedGlyph Render(FT_Face face, uint32 code) {
+  CachedGlyph Render(FT_Face face, uint32 code) {
     CachedGlyph glyph;
-    FT_UInt index = FT_Get_Char_Index(face, code);
-    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL | FT_LOAD_RENDER) != 0)
+    FT_UInt index = fFt.GetCharIndex(face, code);
+    if (fFt.LoadGlyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL | FT_LOAD_RENDER) != 0)
       return glyph;
     FT_GlyphSlot slot = face->glyph;
     // Hinted advances are whole pixels already; rounding keeps them so on any hinter.
@@ -234,9 +426,13 @@ private:
   }
 
   std::mutex fLock;
-  bool fLoaded = false;
+  std::condition_variable fLoadDone;
+  LoadState fLoadState = kNotLoaded;
+  std::thread fLoader;
   double fLoadMilliseconds = 0;
+  FreeType fFt;
   FT_Library fLibrary = nullptr;
+  FontFile fFiles[kFaceCount];
   FT_Face fFaces[kFaceCount] = {nullptr, nullptr};
   long fSizes[kFaceCount] = {0, 0};  // the size each face is set to, in 1/64 pixel
   std::unordered_map<uint64, CachedGlyph> fGlyphs;
@@ -254,3 +450,5 @@ FontEngine::Metrics FontEngine::GetMetrics(int face, float size) {
 }
 
 double FontEngine::LoadMilliseconds() { return Engine::Get().LoadMilliseconds(); }
+
+void FontEngine::StartLoading() { Engine::Get().StartLoading(); }

@@ -6,7 +6,8 @@
 #include "toolkit/SupportDefs.h"
 
 // FreeType and fontconfig stay inside FontEngine.cpp; this header is all the rest of the kit
-// sees. Faces are found on first use, and every call may come from any thread.
+// sees. Faces are found on first use (or from StartLoading), and every call may come from
+// any thread.
 class FontEngine {
 public:
   // One rendered glyph. Its coverage rows start `top` rows above the baseline (row
@@ -44,4 +45,8 @@ public:
 
   // How long finding and opening the faces took, in milliseconds; 0 before the first use.
   static double LoadMilliseconds();
+
+  // Finds and opens the faces on a helper thread, so that a program can do other start-up
+  // work meanwhile; the first text waits for it to finish. Does nothing once begun.
+  static void StartLoading();
 };

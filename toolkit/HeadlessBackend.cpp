@@ -36,6 +36,18 @@ void HeadlessBackend::Present(int32 window, const uint32* pixels, int width, int
   ++state.presented;
 }
 
+void HeadlessBackend::PresentFrame(int32 window, std::vector<uint32>* frame, int width, int height) {
+  std::lock_guard<std::mutex> lock(fMutex);
+  auto it = fWindows.find(window);
+  if (it == fWindows.end() || width < 0 || height < 0) return;
+  if (frame->size() != size_t(width) * size_t(height)) return;
+  WindowState& state = it->second;
+  state.width = width;
+  state.height = height;
+  state.pixels.swap(*frame);
+  ++state.presented;
+}
+
 void HeadlessBackend::CloseWindow(int32 window) {
   std::lock_guard<std::mutex> lock(fMutex);
   fWindows.erase(window);

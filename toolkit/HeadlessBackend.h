@@ -27,6 +27,7 @@ public:
   void ShowWindow(int32 window, bool show) override;
   void SetTitle(int32 window, const char* title) override;
   void Present(int32 window, const uint32* pixels, int width, int height) override;
+  void PresentFrame(int32 window, std::vector<uint32>* frame, int width, int height) override;
   void CloseWindow(int32 window) override;
   void WaitEvent(BackendEvent* event) override;
   void Wake() override;

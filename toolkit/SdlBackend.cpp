@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <semaphore.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -187,6 +188,7 @@ public:
   void ShowWindow(int32 window, bool show) override;
   void SetTitle(int32 window, const char* title) override;
   void Present(int32 window, const uint32* pixels, int width, int height) override;
+  void PresentFrame(int32 window, std::vector<uint32>* frame, int width, int height) override;
   void SetIcon(int32 window, const uint32* pixels, int width, int height) override;
   void CloseWindow(int32 window) override;
   void WaitEvent(BackendEvent* event) override;
@@ -204,18 +206,17 @@ private:
     uint32 changes = kCreate;
     std::string title;
     bool visible = false;
-    std::vector<uint32> pending;  // the latest frame only, so presents coalesce
-    int pendingWidth = 0;
-    int pendingHeight = 0;
+    // The latest frame only, so presents coalesce. It stays after it has been shown, for a
+    // window surface that SDL makes anew; the main thread copies from it under the lock.
+    std::vector<uint32> pixels;
+    int pixelsWidth = 0;
+    int pixelsHeight = 0;
     std::vector<uint32> icon;
     int iconWidth = 0;
     int iconHeight = 0;
-    // Main thread only; `shown` trades places with `pending` under the lock, so that a window
-    // holds two frames at most and presents reuse their buffers.
+    // Main thread only. An expose re-presents the surface as it is, unless SDL has replaced it.
     SDL_Window* sdl = nullptr;
-    std::vector<uint32> shown;  // re-presented on expose
-    int shownWidth = 0;
-    int shownHeight = 0;
+    SDL_Surface* filled = nullptr;  // the surface that holds `pixels`
   };
 
   // What ApplyRequests took from one window under the lock.
@@ -243,7 +244,10 @@ private:
   }
   bool ApplyRequests();  // main thread; true when Wake() was called
   void Create(Window& window, const std::string& title);
-  void Blit(Window& window);
+  // Copies the window's pixels into its surface and shows them; on an expose (`again`) the
+  // surface is only shown again, if it still holds the frame.
+  void Blit(Window& window, bool again = false);
+  bool CopyToSurface(Window& window, SDL_Surface* surface);  // fLock held
   Window* ForSdlWindow(uint32 sdlId);
   void Translate(const SDL_Event& e);
   void Emit(Window* window, BMessage&& message);
@@ -271,6 +275,18 @@ private:
   struct sigaction fOldInt = {};
   struct sigaction fOldTerm = {};
 };
+
+void PrepareSdlEnvironment() {
+  // SDL's start-up asks libdbus for the session bus (for input methods and the screen saver).
+  // Without one, libdbus forks to run dbus-launch, which would start a bus for this display
+  // that outlives the game; a bus of the game's own would carry no input method anyway.
+  if (getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return;
+  if (const char* runtime = getenv("XDG_RUNTIME_DIR")) {
+    struct stat info;
+    if (stat((std::string(runtime) + "/bus").c_str(), &info) == 0) return;  // libdbus uses it
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
 
 DisplayBackend* CreateSdlBackend() {
   // Only the desktop sessions that the environment names, unless the user picks a driver: with
@@ -374,9 +390,19 @@ void SdlBackend::SetTitle(int32 window, const char* title) {
 void SdlBackend::Present(int32 window, const uint32* pixels, int width, int height) {
   if (pixels == nullptr || width <= 0 || height <= 0) return;
   Request(window, kFrame, [=](Window& w) {
-    w.pending.assign(pixels, pixels + size_t(width) * height);
-    w.pendingWidth = width;
-    w.pendingHeight = height;
+    w.pixels.assign(pixels, pixels + size_t(width) * height);
+    w.pixelsWidth = width;
+    w.pixelsHeight = height;
+  });
+}
+
+void SdlBackend::PresentFrame(int32 window, std::vector<uint32>* frame, int width, int height) {
+  if (width <= 0 || height <= 0 || frame->size() != size_t(width) * size_t(height)) return;
+  // The frame replaced here has been shown already, or never will be: the caller may reuse it.
+  Request(window, kFrame, [=](Window& w) {
+    w.pixels.swap(*frame);
+    w.pixelsWidth = width;
+    w.pixelsHeight = height;
   });
 }
 
@@ -415,11 +441,6 @@ bool SdlBackend::ApplyRequests() {
       if (w.changes != 0) {
         Work item{&w, w.changes, {}, w.visible, {}, 0, 0};
         if (w.changes & (kCreate | kTitle)) item.title = w.title;
-        if (w.changes & kFrame) {
-          std::swap(w.pending, w.shown);
-          w.shownWidth = w.pendingWidth;
-          w.shownHeight = w.pendingHeight;
-        }
         if (w.changes & kIcon) {
           item.icon.swap(w.icon);
           item.iconWidth = w.iconWidth;
@@ -478,29 +499,39 @@ void SdlBackend::Create(Window& w, const std::string& title) {
   fBySdlId[SDL_GetWindowID(w.sdl)] = &w;
 }
 
-void SdlBackend::Blit(Window& w) {
-  if (w.sdl == nullptr || w.shown.empty()) return;
+void SdlBackend::Blit(Window& w, bool again) {
+  if (w.sdl == nullptr) return;
   SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
   if (surface == nullptr) return;
+  if (!again || surface != w.filled) {
+    std::lock_guard<std::mutex> lock(fLock);
+    if (!CopyToSurface(w, surface)) return;
+    w.filled = surface;
+  }
+  SDL_UpdateWindowSurface(w.sdl);
+}
+
+bool SdlBackend::CopyToSurface(Window& w, SDL_Surface* surface) {
+  if (w.pixels.empty()) return false;
   const int scale = fScale;
-  const int width = std::min(w.shownWidth, surface->w / scale);
-  const int height = std::min(w.shownHeight, surface->h / scale);
-  if (width <= 0 || height <= 0) return;
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const int width = std::min(w.pixelsWidth, surface->w / scale);
+  const int height = std::min(w.pixelsHeight, surface->h / scale);
+  if (width <= 0 || height <= 0) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   const uint32 format = surface->format->format;
   if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
-    CopyScaled(w.shown.data(), w.shownWidth, width, height, scale, surface->pixels, surface->pitch);
+    CopyScaled(w.pixels.data(), w.pixelsWidth, width, height, scale, surface->pixels, surface->pitch);
   } else {
     // Some other visual: scale in our own format, then let SDL convert.
     const int outWidth = width * scale;
     const int outHeight = height * scale;
     fScratch.resize(size_t(outWidth) * outHeight);
-    CopyScaled(w.shown.data(), w.shownWidth, width, height, scale, fScratch.data(), outWidth * 4);
+    CopyScaled(w.pixels.data(), w.pixelsWidth, width, height, scale, fScratch.data(), outWidth * 4);
     SDL_ConvertPixels(outWidth, outHeight, SDL_PIXELFORMAT_ARGB8888, fScratch.data(), outWidth * 4,
                       format, surface->pixels, surface->pitch);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(w.sdl);
+  return true;
 }
 
 SdlBackend::Window* SdlBackend::ForSdlWindow(uint32 sdlId) {
@@ -573,7 +604,8 @@ void SdlBackend::Translate(const SDL_Event& e) {
       auto it = fBySdlId.find(e.window.windowID);
       if (it == fBySdlId.end()) break;
       // An expose is answered here from the last frame: the window's thread never hears of it.
-      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Blit(*it->second);
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Blit(*it->second, true);
+      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) it->second->filled = nullptr;
       else if (e.window.event == SDL_WINDOWEVENT_CLOSE) Emit(it->second, BMessage(B_QUIT_REQUESTED));
       break;
     }

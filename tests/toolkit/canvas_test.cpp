@@ -238,6 +238,28 @@ TEST(CanvasSize, EmptyAndNegativeCanvasesDrawNothing) {
   EXPECT_FALSE(empty.SavePng("/tmp/never-written.png"));
 }
 
+TEST(CanvasSize, SwappedPixelsGoOutWholeAndABufferOfTheWrongSizeEmptiesTheCanvas) {
+  Canvas canvas(4, 3);
+  canvas.FillRect(BRect(0, 0, 3, 2), kInk);
+  std::vector<uint32> buffer(12, 0xFF000000u);
+  canvas.SwapPixels(&buffer);
+  EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 0xFFC86432u), 12) << "the painted frame";
+  ASSERT_EQ(canvas.Width(), 4);
+  canvas.FillRect(BRect(1, 1, 1, 1), kBackground);
+  EXPECT_EQ(canvas.PixelAt(1, 1), kBackground);
+
+  for (size_t size : {size_t(0), size_t(11), size_t(13)}) {
+    Canvas other(4, 3);
+    std::vector<uint32> wrong(size);
+    other.SwapPixels(&wrong);
+    EXPECT_EQ(wrong.size(), 12u) << size;
+    EXPECT_EQ(other.Width(), 0) << size;
+    EXPECT_EQ(other.Height(), 0) << size;
+    other.FillRect(BRect(0, 0, 3, 2), kInk);  // draws nothing, and nowhere else
+    EXPECT_EQ(other.PixelAt(0, 0), make_color(0, 0, 0, 0));
+  }
+}
+
 class CanvasPngTest : public ::testing::Test {
 protected:
   void TearDown() override { std::remove(path.c_str()); }

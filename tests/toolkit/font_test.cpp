@@ -11,6 +11,7 @@
 
 #include "toolkit/BFont.h"
 #include "toolkit/Canvas.h"
+#include "toolkit/FontEngine.h"
 
 namespace {
 
@@ -230,6 +231,28 @@ TEST(Text, ThreadsDrawingAtOnceGetTheSameGlyphs) {
     EXPECT_GT(FindInk(threaded[i]).count, 100);
     EXPECT_TRUE(std::equal(reference[i].Bits(), reference[i].Bits() + 300 * 240, threaded[i].Bits()));
   }
+}
+
+TEST(Text, FacesLoadedOnTheHelperThreadServeEveryThreadThatWaitsForThem) {
+  // Each test runs in a process of its own, so the faces are not loaded yet: these threads
+  // ask for text while the helper is still at it.
+  FontEngine::StartLoading();
+  float widths[4] = {};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; i++) {
+    threads.emplace_back([&widths, i] {
+      Canvas canvas = Blank(120, 30);
+      widths[i] = Draw(canvas, "Zorvane", BPoint(2, 20), i % 2 ? *be_bold_font : *be_plain_font);
+    });
+  }
+  FontEngine::StartLoading();  // once begun, nothing more
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_GT(FontEngine::LoadMilliseconds(), 0);
+  EXPECT_GT(widths[0], 20);
+  EXPECT_EQ(widths[0], widths[2]);
+  EXPECT_EQ(widths[1], widths[3]);
+  EXPECT_EQ(widths[0], be_plain_font->StringWidth("Zorvane"));
+  EXPECT_EQ(widths[1], be_bold_font->StringWidth("Zorvane"));
 }
 
 }  // namespace

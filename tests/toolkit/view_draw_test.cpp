@@ -102,6 +102,38 @@ TEST(WindowUpdate, InvalidateFromDrawDoesNotRepaintForEver) {
   EXPECT_EQ(view->fDraws, 1);
 }
 
+TEST(WindowUpdate, EachUpdateRepaintsAllOfTheBufferItPaintsInto) {
+  // Frames change hands with the display: an update paints into the buffer of an earlier
+  // frame, so nothing of that frame may show through.
+  ProbeWindow* window = nullptr;
+  ProbeView* view = nullptr;
+  HeadlessApp app([&] {
+    window = new ProbeWindow(BRect(0, 0, 11, 7), "buffers");
+    view = new ProbeView(BRect(0, 0, 11, 7), "v", kRed);
+    window->AddChild(view);
+    window->Show();
+  });
+  const rgb_color steps[] = {kBlue, kRed, B_DEFAULT_VIEW_COLOR, kGreen};
+  int64 presented = app.GetFrame("buffers").presented;
+  for (rgb_color colour : steps) {
+    window->PostTask([&, colour] {
+      if (colour == B_DEFAULT_VIEW_COLOR) {
+        view->Hide();
+      } else {
+        view->Show();
+        view->SetViewColor(colour);
+        view->Invalidate();
+      }
+    });
+    app.WaitIdle();
+    const zv::testing::Frame frame = app.GetFrame("buffers");
+    EXPECT_EQ(frame.presented, ++presented);
+    ASSERT_EQ(frame.pixels.size(), 12u * 8u);
+    for (int y = 0; y < 8; y++)
+      for (int x = 0; x < 12; x++) ASSERT_EQ(frame.At(x, y), colour) << x << "," << y;
+  }
+}
+
 TEST(WindowUpdate, ParentsBeforeChildrenInAddChildOrder) {
   HookLog log;
   HeadlessApp app([&] {

@@ -1,6 +1,8 @@
 // The SDL backend on a real X server: what X shows, and what real input becomes.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -200,6 +202,34 @@ TEST_F(SdlBackendTest, WindowIsCreatedHiddenThenShowsEachPresentedFrame) {
   });
 }
 
+TEST_F(SdlBackendTest, PresentFrameTakesTheFrameAndHandsBackTheOneBefore) {
+  ASSERT_TRUE(Start());
+  Run([&](XDisplayProbe& probe) {
+    int32 id = fBackend->OpenWindow("Handed over", kFrame, kFixed);
+    std::vector<uint32> frame = PatternFrame();
+    fBackend->PresentFrame(id, &frame, kWidth, kHeight);
+    EXPECT_TRUE(frame.empty()) << "nothing was shown before";
+    fBackend->ShowWindow(id, true);
+    unsigned long window = probe.WaitForWindow("Handed over");
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(PatternFrame(), 1)), 0u);
+
+    frame = PatternFrame(true);
+    fBackend->PresentFrame(id, &frame, kWidth, kHeight);
+    EXPECT_EQ(frame, PatternFrame()) << "the frame before comes back for reuse";
+    EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(PatternFrame(true), 1)), 0u);
+
+    // A frame of the wrong size is left with the caller, and the window keeps its picture,
+    // also when X asks for it again.
+    std::vector<uint32> wrong(10, 0xFFFFFFFF);
+    fBackend->PresentFrame(id, &wrong, kWidth, kHeight);
+    EXPECT_EQ(wrong.size(), 10u);
+    Xdotool("windowunmap --sync " + WindowArg(window));
+    Xdotool("windowmap --sync " + WindowArg(window));
+    EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(PatternFrame(true), 1)), 0u);
+  });
+}
+
 // Run by its own Xvfb with a 16-bit screen, where SDL's surface is RGB565.
 TEST_F(SdlBackendTest, FramesAreConvertedForOtherVisuals) {
   struct Band {
@@ -271,6 +301,40 @@ TEST_F(SdlBackendTest, ExposeRepaintsTheLastFrameWithoutTellingTheKit) {
       EXPECT_TRUE(event.kind == BackendEvent::kWindowMessage && event.message.what == B_MOUSE_MOVED)
           << "the kit heard of the expose: kind " << event.kind;
   });
+}
+
+TEST(SdlEnvironment, NoSessionBusMeansNoneIsLookedFor) {
+  struct Case {
+    const char* name;
+    const char* address;  // DBUS_SESSION_BUS_ADDRESS before, null for unset
+    bool runtimeBus;      // $XDG_RUNTIME_DIR/bus exists
+    const char* after;
+  };
+  const Case cases[] = {
+      {"no bus anywhere", nullptr, false, "disabled:"},
+      {"the user's bus socket", nullptr, true, nullptr},
+      {"an address given", "unix:path=/run/some/bus", false, "unix:path=/run/some/bus"},
+  };
+  const std::string runtime = ::testing::TempDir() + "zv-runtime-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+  const char* oldAddress = getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string savedAddress = oldAddress ? oldAddress : "";
+  const char* oldRuntime = getenv("XDG_RUNTIME_DIR");
+  const std::string savedRuntime = oldRuntime ? oldRuntime : "";
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  const std::string bus = runtime + "/bus";
+  for (const Case& c : cases) {
+    SetEnv("DBUS_SESSION_BUS_ADDRESS", c.address);
+    if (c.runtimeBus) fclose(fopen(bus.c_str(), "w"));
+    PrepareSdlEnvironment();
+    const char* after = getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (c.after == nullptr) EXPECT_EQ(after, nullptr) << c.name;
+    else EXPECT_STREQ(after, c.after) << c.name;
+    unlink(bus.c_str());
+  }
+  rmdir(runtime.c_str());
+  SetEnv("DBUS_SESSION_BUS_ADDRESS", oldAddress ? savedAddress.c_str() : nullptr);
+  SetEnv("XDG_RUNTIME_DIR", oldRuntime ? savedRuntime.c_str() : nullptr);
 }
 
 TEST_F(SdlBackendTest, EveryMouseButtonPressesAtThePointerInWindowCoordinates) {
