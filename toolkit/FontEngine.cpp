@@ -3,6 +3,9 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +73,14 @@ uint32 DecodeUtf8(const uint8* text, size_t left, size_t* used) {
     *used = i + 1;
   }
   return code;
+}
+
+// The cores this thread may run on, less the one it runs on now; false if that leaves none.
+bool OtherCores(cpu_set_t* set) {
+  const int here = sched_getcpu();
+  if (here < 0 || sched_getaffinity(0, sizeof *set, set) != 0) return false;
+  CPU_CLR(here, set);
+  return CPU_COUNT(set) > 0;
 }
 
 // Both libraries are opened with dlopen by whoever loads the faces (a helper thread, as a
@@ -305,7 +316,12 @@ public:
     std::lock_guard<std::mutex> lock(fLock);
     if (fLoadState != kNotLoaded) return;
     fLoadState = kLoading;
-    fLoader = std::thread([this] {
+    // A new thread tends to start on its creator's core and stay there for a while, which
+    // would make the two start-up jobs take turns instead of running side by side.
+    cpu_set_t others;
+    const bool moved = OtherCores(&others);
+    fLoader = std::thread([this, moved, others] {
+      if (moved) pthread_setaffinity_np(pthread_self(), sizeof others, &others);
       const double milliseconds = Load();
       {
         std::lock_guard<std::mutex> done(fLock);
@@ -373,6 +389,8 @@ private:
     } else {
       fLibrary = nullptr;
     }
+    // fontconfig's freed tables would otherwise stay resident in this thread's heap.
+    malloc_trim(0);
     auto elapsed = std::chrono::steady_clock::now() - start;
     return std::chrono::duration<double, std::milli>(elapsed).count();
   }
