@@ -138,6 +138,9 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
       break;
     case B_KEY_UP:
       break;
+    case kMsgRedrawWindow:
+      RequestUpdate();
+      break;
     default:
       BLooper::DispatchMessage(message, handler);
       break;
@@ -213,7 +216,10 @@ void BWindow::UpdateIfNeeded() {
 void BWindow::Paint() {
   const int width = int(fFrame.Width()) + 1;
   const int height = int(fFrame.Height()) + 1;
-  if (fCanvas.Width() != width || fCanvas.Height() != height) fCanvas.Resize(width, height);
+  // Straight into the display's pixels where it lends them: no buffer of our own, no copy.
+  uint32* lent = fBackend ? fBackend->LockFrame(fBackendId, width, height) : nullptr;
+  if (lent) fCanvas.Borrow(lent, width, height);
+  else if (fCanvas.Width() != width || fCanvas.Height() != height) fCanvas.Resize(width, height);
   fPainting = true;
   fCanvas.Save();
   fCanvas.ClipTo(Bounds());
@@ -231,7 +237,10 @@ void BWindow::Paint() {
   DrawOverlay(fCanvas);
   fCanvas.Restore();
   fPainting = false;
-  if (fBackend) {
+  if (lent) {
+    fCanvas.Borrow(nullptr, 0, 0);
+    fBackend->UnlockFrame(fBackendId);
+  } else if (fBackend) {
     // The frame goes to the backend as it is; the buffer that comes back, if any, is painted
     // over by the next update.
     std::vector<uint32> frame;

@@ -83,10 +83,48 @@ private:
 
 Canvas::Canvas(int width, int height) { Resize(width, height); }
 
+Canvas::Canvas(const Canvas& other)
+    : fWidth(other.fWidth), fHeight(other.fHeight), fPixels(other.fPixels),
+      fState(other.fState), fSaved(other.fSaved) {
+  fBits = other.fBits == other.fPixels.data() ? fPixels.data() : other.fBits;
+}
+
+Canvas& Canvas::operator=(const Canvas& other) {
+  if (this != &other) *this = Canvas(other);
+  return *this;
+}
+
+Canvas::Canvas(Canvas&& other) noexcept
+    : fWidth(other.fWidth), fHeight(other.fHeight), fPixels(std::move(other.fPixels)),
+      fBits(other.fBits), fState(other.fState), fSaved(std::move(other.fSaved)) {
+  other.fPixels.clear();
+  other.fBits = nullptr;
+  other.SetSize(0, 0);
+}
+
+Canvas& Canvas::operator=(Canvas&& other) noexcept {
+  if (this == &other) return *this;
+  fWidth = other.fWidth;
+  fHeight = other.fHeight;
+  fPixels = std::move(other.fPixels);
+  fBits = other.fBits;
+  fState = other.fState;
+  fSaved = std::move(other.fSaved);
+  other.fPixels.clear();
+  other.fBits = nullptr;
+  other.SetSize(0, 0);
+  return *this;
+}
+
 void Canvas::Resize(int width, int height) {
+  SetSize(width, height);
+  fPixels.assign(size_t(fWidth) * size_t(fHeight), 0xFF000000u);
+  fBits = fPixels.data();
+}
+
+void Canvas::SetSize(int width, int height) {
   fWidth = std::max(width, 0);
   fHeight = std::max(height, 0);
-  fPixels.assign(size_t(fWidth) * size_t(fHeight), 0xFF000000u);
   fState = State();
   fState.clipRight = fWidth - 1;
   fState.clipBottom = fHeight - 1;
@@ -95,14 +133,21 @@ void Canvas::Resize(int width, int height) {
 
 void Canvas::SwapPixels(std::vector<uint32>* pixels) {
   fPixels.swap(*pixels);
+  fBits = fPixels.data();
   if (fPixels.size() == size_t(fWidth) * size_t(fHeight)) return;
   std::vector<uint32>().swap(fPixels);  // a buffer of the wrong size is not kept either
   Resize(0, 0);
 }
 
+void Canvas::Borrow(uint32* pixels, int width, int height) {
+  std::vector<uint32>().swap(fPixels);
+  SetSize(pixels ? width : 0, pixels ? height : 0);
+  fBits = pixels;
+}
+
 rgb_color Canvas::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= fWidth || y >= fHeight) return make_color(0, 0, 0, 0);
-  uint32 pixel = fPixels[size_t(y) * size_t(fWidth) + size_t(x)];
+  uint32 pixel = fBits[size_t(y) * size_t(fWidth) + size_t(x)];
   return make_color(uint8(pixel >> 16), uint8(pixel >> 8), uint8(pixel), uint8(pixel >> 24));
 }
 
@@ -154,7 +199,7 @@ void Canvas::FillDevice(int left, int top, int right, int bottom, uint32 pixel) 
   bottom = std::min({bottom, fState.clipBottom, fHeight - 1});
   if (left > right || top > bottom) return;
   const size_t count = size_t(right - left + 1);
-  uint32* row = fPixels.data() + size_t(top) * size_t(fWidth) + size_t(left);
+  uint32* row = fBits + size_t(top) * size_t(fWidth) + size_t(left);
   for (int y = top; y <= bottom; y++, row += fWidth) std::fill_n(row, count, pixel);
 }
 
@@ -221,7 +266,7 @@ float Canvas::DrawString(const char* text, size_t length, BPoint pen, const BFon
   const Box box = {std::max(fState.clipLeft, 0), std::max(fState.clipTop, 0),
                    std::min(fState.clipRight, fWidth - 1), std::min(fState.clipBottom, fHeight - 1)};
   const bool visible = ToDevice(pen.x, pen.y, &x, &y) && box.left <= box.right && box.top <= box.bottom;
-  GlyphPainter painter(fPixels.data(), fWidth, box, x, y, high, low);
+  GlyphPainter painter(fBits, fWidth, box, x, y, high, low);
   return float(FontEngine::Layout(font.GetFace(), font.Size(), text, length,
                                   visible ? &painter : nullptr));
 }

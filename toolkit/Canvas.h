@@ -21,18 +21,27 @@ class BFont;
 class Canvas {
 public:
   Canvas(int width = 0, int height = 0);
+  // A copy has pixels of its own, or borrows the same ones.
+  Canvas(const Canvas& other);
+  Canvas& operator=(const Canvas& other);
+  Canvas(Canvas&& other) noexcept;
+  Canvas& operator=(Canvas&& other) noexcept;
 
   // Contents are undefined afterwards; the origin goes back to (0, 0), the clip to the whole
   // buffer, and saved states are dropped. Negative sizes count as 0.
   void Resize(int width, int height);
   // Trades the pixel buffer with `*pixels`: the canvas's pixels go out, and a buffer of the
   // canvas's size comes in, contents undefined; any other size leaves a 0 x 0 canvas. Lets a
-  // finished frame change hands without a copy.
+  // finished frame change hands without a copy. A canvas on borrowed pixels gives out none.
   void SwapPixels(std::vector<uint32>* pixels);
+  // Paints into `pixels` (width * height, row after row), which stay the caller's, until the
+  // next Resize, SwapPixels, LoadPng or Borrow; the canvas's own buffer is freed, and the
+  // state reset as Resize does.
+  void Borrow(uint32* pixels, int width, int height);
   int Width() const { return fWidth; }
   int Height() const { return fHeight; }
-  uint32* Bits() { return fPixels.data(); }
-  const uint32* Bits() const { return fPixels.data(); }
+  uint32* Bits() { return fBits; }
+  const uint32* Bits() const { return fBits; }
   // Device coordinates; origin and clip do not apply. Out of range reads black, alpha 0.
   rgb_color PixelAt(int x, int y) const;
 
@@ -61,6 +70,8 @@ public:
   bool LoadPng(const char* path);
 
 private:
+  // The size, with the state reset as Resize does; the pixels are the caller's business.
+  void SetSize(int width, int height);
   // Fills device pixels left..right, top..bottom, clipped to the clip and the buffer.
   void FillDevice(int left, int top, int right, int bottom, uint32 pixel);
   // Local point to device pixel; false for NaN coordinates.
@@ -74,7 +85,8 @@ private:
   };
   int fWidth = 0;
   int fHeight = 0;
-  std::vector<uint32> fPixels;
+  std::vector<uint32> fPixels;  // the canvas's own buffer
+  uint32* fBits = nullptr;      // what it paints into: fPixels, or borrowed pixels
   State fState;
   std::vector<State> fSaved;
 };

@@ -54,7 +54,7 @@ bool Canvas::SavePng(const char* path) const {
   std::vector<png_byte> row(size_t(fWidth) * 3);
   FILE* file = std::fopen(path, "wb");
   if (!file) return false;
-  bool written = WriteImage(file, fPixels.data(), fWidth, fHeight, row.data());
+  bool written = WriteImage(file, fBits, fWidth, fHeight, row.data());
   // Only a half-written regular file is worth removing; never a device such as /dev/full.
   struct stat info;
   bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
@@ -89,5 +89,6 @@ bool Canvas::LoadPng(const char* path) {
   for (uint32& pixel : pixels) pixel |= 0xFF000000u;
   Resize(int(image.width), int(image.height));
   fPixels.swap(pixels);
+  fBits = fPixels.data();
   return true;
 }

@@ -20,6 +20,9 @@ struct BackendEvent {
   BMessage message;
 };
 
+// Sent to a window whose picture the display has lost: it repaints.
+constexpr uint32 kMsgRedrawWindow = ZvFourCC("_RDW");
+
 // Input messages carry: B_MOUSE_DOWN "where" (BPoint, window content coordinates), "buttons",
 // "modifiers", "clicks" (int32); B_MOUSE_UP "where", "modifiers"; B_MOUSE_MOVED "where",
 // "buttons"; B_KEY_DOWN "bytes" (string: UTF-8 text, or one of the kit's key codes such as
@@ -44,6 +47,13 @@ public:
   virtual void PresentFrame(int32 window, std::vector<uint32>* frame, int width, int height) {
     if (frame->size() == size_t(width) * size_t(height)) Present(window, frame->data(), width, height);
   }
+  // Lends the window's own pixels on the display, so that the next frame is painted straight
+  // into them: width * height pixels, row after row, 0xFFRRGGBB, contents undefined. Null
+  // when there are none to lend (no such window on screen yet, another size or layout): then
+  // the caller paints elsewhere and presents. After a non-null LockFrame the same thread
+  // calls UnlockFrame, which shows the frame; nothing else touches the pixels in between.
+  virtual uint32* LockFrame(int32 /*window*/, int /*width*/, int /*height*/) { return nullptr; }
+  virtual void UnlockFrame(int32 /*window*/) {}
   virtual void CloseWindow(int32 window) = 0;
   // The window's icon: `width` x `height` rows of 0xAARRGGBB, straight alpha, copied. Backends
   // that show no icons ignore it.

@@ -86,6 +86,10 @@ void SetHints(const std::string& drivers) {
   if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
+bool IsFixed(uint32 flags) {
+  return (flags & B_NOT_RESIZABLE) || ((flags & B_NOT_H_RESIZABLE) && (flags & B_NOT_V_RESIZABLE));
+}
+
 // Rounds towards minus infinity, so that a drag left of the window stays negative.
 int32 FloorDiv(int32 value, int32 scale) {
   return value >= 0 ? value / scale : -((-value + scale - 1) / scale);
@@ -189,6 +193,8 @@ public:
   void SetTitle(int32 window, const char* title) override;
   void Present(int32 window, const uint32* pixels, int width, int height) override;
   void PresentFrame(int32 window, std::vector<uint32>* frame, int width, int height) override;
+  uint32* LockFrame(int32 window, int width, int height) override;
+  void UnlockFrame(int32 window) override;
   void SetIcon(int32 window, const uint32* pixels, int width, int height) override;
   void CloseWindow(int32 window) override;
   void WaitEvent(BackendEvent* event) override;
@@ -206,17 +212,27 @@ private:
     uint32 changes = kCreate;
     std::string title;
     bool visible = false;
-    // The latest frame only, so presents coalesce. It stays after it has been shown, for a
-    // window surface that SDL makes anew; the main thread copies from it under the lock.
+    // The latest presented frame only, so presents coalesce. It stays after it has been
+    // shown, for a window surface that SDL makes anew; the main thread copies from it under
+    // the lock.
     std::vector<uint32> pixels;
     int pixelsWidth = 0;
     int pixelsHeight = 0;
+    // The surface's pixels, lent to the window's thread between LockFrame and UnlockFrame
+    // (null when they cannot be); `painted` when the latest frame was painted there.
+    uint32* lendable = nullptr;
+    int lendableWidth = 0;
+    int lendableHeight = 0;
+    bool painted = false;
     std::vector<uint32> icon;
     int iconWidth = 0;
     int iconHeight = 0;
-    // Main thread only. An expose re-presents the surface as it is, unless SDL has replaced it.
+    // Held while the surface's pixels are lent, and by the main thread whenever it touches
+    // the surface. Taken before fLock, never while holding it.
+    std::mutex surfaceLock;
+    // Main thread only. An expose shows the surface as it is, unless SDL has replaced it.
     SDL_Window* sdl = nullptr;
-    SDL_Surface* filled = nullptr;  // the surface that holds `pixels`
+    SDL_Surface* surface = nullptr;  // the one last shown
   };
 
   // What ApplyRequests took from one window under the lock.
@@ -244,10 +260,12 @@ private:
   }
   bool ApplyRequests();  // main thread; true when Wake() was called
   void Create(Window& window, const std::string& title);
-  // Copies the window's pixels into its surface and shows them; on an expose (`again`) the
-  // surface is only shown again, if it still holds the frame.
+  // Shows the window's latest frame, copying a presented one into the surface first; on an
+  // expose (`again`) the surface is only shown again, if it still holds the frame.
   void Blit(Window& window, bool again = false);
   bool CopyToSurface(Window& window, SDL_Surface* surface);  // fLock held
+  // Whether the window's thread may paint into `surface` itself. Both locks held.
+  void Lend(Window& window, SDL_Surface* surface);
   Window* ForSdlWindow(uint32 sdlId);
   void Translate(const SDL_Event& e);
   void Emit(Window* window, BMessage&& message);
@@ -255,6 +273,7 @@ private:
 
   const uint32 fWakeEventType;
   const int fScale;
+  const std::thread::id fMainThread;  // the one that runs WaitEvent and makes the SDL calls
 
   std::mutex fLock;
   std::unordered_map<int32, std::unique_ptr<Window>> fWindows;
@@ -315,7 +334,8 @@ DisplayBackend* CreateSdlBackend() {
   return new SdlBackend(wakeEvent);
 }
 
-SdlBackend::SdlBackend(uint32 wakeEventType) : fWakeEventType(wakeEventType), fScale(ChooseScale()) {
+SdlBackend::SdlBackend(uint32 wakeEventType)
+    : fWakeEventType(wakeEventType), fScale(ChooseScale()), fMainThread(std::this_thread::get_id()) {
   SDL_StartTextInput();
   sem_init(&gSignalSemaphore, 0, 0);
   gSignalWatcherStop = false;
@@ -367,15 +387,26 @@ void SdlBackend::Notify() {
 }
 
 int32 SdlBackend::OpenWindow(const char* title, BRect frame, uint32 flags) {
-  std::lock_guard<std::mutex> lock(fLock);
-  auto window = std::make_unique<Window>();
-  window->id = fNextId++;
-  window->title = title != nullptr ? title : "";
-  window->frame = frame;
-  window->flags = flags;
-  int32 id = window->id;
-  fWindows.emplace(id, std::move(window));
-  Notify();
+  // On the main thread the window is made at once, so that it has its surface before the
+  // window's thread paints its first frame.
+  const bool now = std::this_thread::get_id() == fMainThread;
+  Window* made = nullptr;
+  int32 id;
+  {
+    std::lock_guard<std::mutex> lock(fLock);
+    auto window = std::make_unique<Window>();
+    window->id = id = fNextId++;
+    window->title = title != nullptr ? title : "";
+    window->frame = frame;
+    window->flags = flags;
+    if (now) {
+      window->changes &= ~kCreate;
+      made = window.get();
+    }
+    fWindows.emplace(id, std::move(window));
+    if (!now) Notify();
+  }
+  if (made != nullptr) Create(*made, made->title);
   return id;
 }
 
@@ -393,6 +424,7 @@ void SdlBackend::Present(int32 window, const uint32* pixels, int width, int heig
     w.pixels.assign(pixels, pixels + size_t(width) * height);
     w.pixelsWidth = width;
     w.pixelsHeight = height;
+    w.painted = false;
   });
 }
 
@@ -403,7 +435,41 @@ void SdlBackend::PresentFrame(int32 window, std::vector<uint32>* frame, int widt
     w.pixels.swap(*frame);
     w.pixelsWidth = width;
     w.pixelsHeight = height;
+    w.painted = false;
   });
+}
+
+uint32* SdlBackend::LockFrame(int32 id, int width, int height) {
+  Window* w;
+  {
+    std::lock_guard<std::mutex> lock(fLock);
+    w = Find(id);
+    if (w == nullptr || w->lendable == nullptr) return nullptr;
+  }
+  // Only the window's own thread paints it, and the window stays open until that thread is
+  // done with it, so `w` outlives the loan.
+  w->surfaceLock.lock();
+  std::lock_guard<std::mutex> lock(fLock);
+  if (w->lendable == nullptr || w->lendableWidth != width || w->lendableHeight != height) {
+    w->surfaceLock.unlock();
+    return nullptr;
+  }
+  return w->lendable;
+}
+
+void SdlBackend::UnlockFrame(int32 id) {
+  Window* w;
+  {
+    std::lock_guard<std::mutex> lock(fLock);
+    auto it = fWindows.find(id);
+    if (it == fWindows.end()) return;
+    w = it->second.get();
+    w->painted = true;
+    std::vector<uint32>().swap(w->pixels);  // an older presented frame is of no use now
+    w->changes |= kFrame;
+    Notify();
+  }
+  w->surfaceLock.unlock();
 }
 
 void SdlBackend::SetIcon(int32 window, const uint32* pixels, int width, int height) {
@@ -487,8 +553,7 @@ void SdlBackend::Create(Window& w, const std::string& title) {
   const BRect& frame = w.frame;
   int width = std::max(1, frame.IntegerWidth() + 1);
   int height = std::max(1, frame.IntegerHeight() + 1);
-  bool fixed = (w.flags & B_NOT_RESIZABLE) ||
-               ((w.flags & B_NOT_H_RESIZABLE) && (w.flags & B_NOT_V_RESIZABLE));
+  const bool fixed = IsFixed(w.flags);
   uint32 flags = SDL_WINDOW_HIDDEN | (fixed ? 0 : SDL_WINDOW_RESIZABLE);
   w.sdl = SDL_CreateWindow(title.c_str(), int(frame.left) * fScale, int(frame.top) * fScale,
                            width * fScale, height * fScale, flags);
@@ -497,16 +562,41 @@ void SdlBackend::Create(Window& w, const std::string& title) {
     return;
   }
   fBySdlId[SDL_GetWindowID(w.sdl)] = &w;
+  // SDL replaces a window's surface only when the window changes size, which a fixed window
+  // does not: its surface can be lent for painting, with no frame buffer besides.
+  if (!fixed || fScale != 1) return;
+  std::lock_guard<std::mutex> lent(w.surfaceLock);
+  w.surface = SDL_GetWindowSurface(w.sdl);
+  std::lock_guard<std::mutex> lock(fLock);
+  Lend(w, w.surface);
+}
+
+void SdlBackend::Lend(Window& w, SDL_Surface* surface) {
+  const bool usable = IsFixed(w.flags) && fScale == 1 && surface != nullptr && !SDL_MUSTLOCK(surface) &&
+                      surface->pitch == surface->w * 4 &&
+                      (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                       surface->format->format == SDL_PIXELFORMAT_RGB888);
+  w.lendable = usable ? static_cast<uint32*>(surface->pixels) : nullptr;
+  w.lendableWidth = usable ? surface->w : 0;
+  w.lendableHeight = usable ? surface->h : 0;
 }
 
 void SdlBackend::Blit(Window& w, bool again) {
   if (w.sdl == nullptr) return;
+  std::lock_guard<std::mutex> lent(w.surfaceLock);
   SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
   if (surface == nullptr) return;
-  if (!again || surface != w.filled) {
+  const bool replaced = surface != w.surface;
+  w.surface = surface;
+  {
     std::lock_guard<std::mutex> lock(fLock);
-    if (!CopyToSurface(w, surface)) return;
-    w.filled = surface;
+    if (replaced) Lend(w, surface);
+    if (w.painted && replaced) {
+      // The picture went with the old surface: the window paints a new one.
+      Emit(&w, BMessage(kMsgRedrawWindow));
+      return;
+    }
+    if (!w.painted && (!again || replaced) && !CopyToSurface(w, surface)) return;
   }
   SDL_UpdateWindowSurface(w.sdl);
 }
@@ -605,7 +695,7 @@ void SdlBackend::Translate(const SDL_Event& e) {
       if (it == fBySdlId.end()) break;
       // An expose is answered here from the last frame: the window's thread never hears of it.
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Blit(*it->second, true);
-      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) it->second->filled = nullptr;
+      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) it->second->surface = nullptr;
       else if (e.window.event == SDL_WINDOWEVENT_CLOSE) Emit(it->second, BMessage(B_QUIT_REQUESTED));
       break;
     }

@@ -260,6 +260,31 @@ TEST(CanvasSize, SwappedPixelsGoOutWholeAndABufferOfTheWrongSizeEmptiesTheCanvas
   }
 }
 
+TEST(CanvasSize, BorrowedPixelsAreDrawnIntoInPlaceAndCopiesShareThem) {
+  std::vector<uint32> memory(5 * 4, 0xFF000000u);
+  Canvas canvas;
+  canvas.Borrow(memory.data(), 5, 4);
+  ASSERT_EQ(canvas.Width(), 5);
+  canvas.FillRect(BRect(1, 1, 2, 2), kInk);
+  EXPECT_EQ(memory[1 * 5 + 1], 0xFFC86432u);
+  EXPECT_EQ(memory[0], 0xFF000000u);
+  EXPECT_EQ(memory[3 * 5 + 3], 0xFF000000u);
+
+  Canvas copy = canvas;  // borrows the same pixels
+  copy.FillRect(BRect(4, 3, 4, 3), kInk);
+  EXPECT_EQ(memory[3 * 5 + 4], 0xFFC86432u);
+  Canvas moved = std::move(copy);
+  EXPECT_EQ(copy.Width(), 0);
+  EXPECT_EQ(moved.PixelAt(4, 3), kInk);
+
+  canvas.Resize(5, 4);  // a buffer of its own again: the memory is left alone
+  canvas.FillRect(BRect(0, 0, 4, 3), kBackground);
+  EXPECT_EQ(memory[0], 0xFF000000u);
+  Canvas owned = canvas;
+  owned.FillRect(BRect(0, 0, 0, 0), kInk);
+  EXPECT_EQ(canvas.PixelAt(0, 0), kBackground) << "a copy of an owning canvas has its own pixels";
+}
+
 class CanvasPngTest : public ::testing::Test {
 protected:
   void TearDown() override { std::remove(path.c_str()); }

@@ -3,6 +3,7 @@
 
 #include "tests/toolkit/ViewProbe.h"
 #include "toolkit/BApplication.h"
+#include "toolkit/DisplayBackend.h"
 #include "toolkit/HeadlessTesting.h"
 
 using zv::testing::HeadlessApp;
@@ -132,6 +133,22 @@ TEST(WindowUpdate, EachUpdateRepaintsAllOfTheBufferItPaintsInto) {
     for (int y = 0; y < 8; y++)
       for (int x = 0; x < 12; x++) ASSERT_EQ(frame.At(x, y), colour) << x << "," << y;
   }
+}
+
+TEST(WindowUpdate, ADisplayThatLostThePictureGetsANewOne) {
+  ProbeView* view = nullptr;
+  ProbeWindow* window = nullptr;
+  HeadlessApp app([&] {
+    window = new ProbeWindow(BRect(0, 0, 9, 9), "lost");
+    view = new ProbeView(BRect(0, 0, 9, 9), "v", kRed);
+    window->AddChild(view);
+    window->Show();
+  });
+  ASSERT_EQ(view->fDraws, 1);
+  BMessage lost(kMsgRedrawWindow);
+  window->PostMessage(&lost);
+  app.WaitIdle();
+  EXPECT_EQ(view->fDraws, 2);
 }
 
 TEST(WindowUpdate, ParentsBeforeChildrenInAddChildOrder) {

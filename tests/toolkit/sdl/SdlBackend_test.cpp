@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -227,6 +228,36 @@ TEST_F(SdlBackendTest, PresentFrameTakesTheFrameAndHandsBackTheOneBefore) {
     Xdotool("windowunmap --sync " + WindowArg(window));
     Xdotool("windowmap --sync " + WindowArg(window));
     EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(PatternFrame(true), 1)), 0u);
+  });
+}
+
+TEST_F(SdlBackendTest, AFixedWindowLendsItsPixelsToPaintStraightInto) {
+  ASSERT_TRUE(Start());
+  Run([&](XDisplayProbe& probe) {
+    int32 id = fBackend->OpenWindow("Lent", kFrame, kFixed);
+    int32 resizable = fBackend->OpenWindow("Not lent", kFrame, 0);
+    fBackend->ShowWindow(id, true);
+    unsigned long window = probe.WaitForWindow("Lent");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(probe.WaitViewable(window, true));
+    ASSERT_NE(probe.WaitForWindow("Not lent"), 0u);
+    EXPECT_EQ(fBackend->LockFrame(resizable, kWidth, kHeight), nullptr) << "SDL may replace its surface";
+    EXPECT_EQ(fBackend->LockFrame(id, kWidth + 1, kHeight), nullptr) << "another size";
+
+    const std::vector<uint32> pattern = PatternFrame();
+    uint32* pixels = fBackend->LockFrame(id, kWidth, kHeight);
+    ASSERT_NE(pixels, nullptr);
+    std::copy(pattern.begin(), pattern.end(), pixels);
+    fBackend->UnlockFrame(id);
+    EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(pattern, 1)), 0u);
+
+    // The surface holds the picture for an expose, and a presented frame takes its place.
+    Xdotool("windowunmap --sync " + WindowArg(window));
+    Xdotool("windowmap --sync " + WindowArg(window));
+    EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(pattern, 1)), 0u);
+    std::vector<uint32> presented = PatternFrame(true);
+    fBackend->Present(id, presented.data(), kWidth, kHeight);
+    EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(presented, 1)), 0u);
   });
 }
 
@@ -489,6 +520,7 @@ TEST_F(SdlBackendTest, ScaleTwoDrawsBlocksAndMapsPressesBack) {
     EXPECT_EQ(geometry.width, 1204);
     EXPECT_EQ(geometry.height, 654);
     EXPECT_TRUE(probe.HasFixedSize(window));
+    EXPECT_EQ(fBackend->LockFrame(id, kWidth, kHeight), nullptr) << "its surface has blocks, not pixels";
     // The window is larger than the screen: these points are the ones the pointer can reach.
     struct Press {
       int x, y;
