@@ -51,9 +51,11 @@ BWindow::~BWindow() {
 
 void BWindow::Show() {
   const bool nowShown = fHideCount > 0 && --fHideCount == 0;
+  // The display may map the window at once: before the thread starts, so that the two do
+  // not compete.
+  if (nowShown && fBackend) fBackend->ShowWindow(fBackendId, true);
   if (!fStarted.exchange(true)) StartThread();
   if (nowShown) {
-    if (fBackend) fBackend->ShowWindow(fBackendId, true);
     fUpdatePending = false;
     RequestUpdate();
   }

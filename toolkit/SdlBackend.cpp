@@ -259,6 +259,7 @@ private:
     Notify();
   }
   bool ApplyRequests();  // main thread; true when Wake() was called
+  void ApplyChanges();   // main thread: what the kit asked of the windows
   void Create(Window& window, const std::string& title);
   // Shows the window's latest frame, copying a presented one into the surface first; on an
   // expose (`again`) the surface is only shown again, if it still holds the frame.
@@ -412,6 +413,9 @@ int32 SdlBackend::OpenWindow(const char* title, BRect frame, uint32 flags) {
 
 void SdlBackend::ShowWindow(int32 window, bool show) {
   Request(window, kVisibility, [show](Window& w) { w.visible = show; });
+  // On the main thread the window is mapped now, before whatever the caller does next (a
+  // window starts its thread, which paints, right after this).
+  if (std::this_thread::get_id() == fMainThread) ApplyChanges();
 }
 
 void SdlBackend::SetTitle(int32 window, const char* title) {
@@ -492,9 +496,16 @@ void SdlBackend::Wake() {
 }
 
 bool SdlBackend::ApplyRequests() {
+  ApplyChanges();
+  std::lock_guard<std::mutex> lock(fLock);
+  const bool wake = fWakePending;
+  fWakePending = false;
+  return wake;
+}
+
+void SdlBackend::ApplyChanges() {
   std::vector<Work> work;
   std::vector<std::unique_ptr<Window>> closed;
-  bool wake;
   {
     std::lock_guard<std::mutex> lock(fLock);
     for (auto it = fWindows.begin(); it != fWindows.end();) {
@@ -517,8 +528,6 @@ bool SdlBackend::ApplyRequests() {
       }
       ++it;
     }
-    wake = fWakePending;
-    fWakePending = false;
   }
 
   for (auto& window : closed) {
@@ -546,7 +555,6 @@ bool SdlBackend::ApplyRequests() {
     }
     if (item.changes & kFrame) Blit(w);
   }
-  return wake;
 }
 
 void SdlBackend::Create(Window& w, const std::string& title) {

@@ -261,6 +261,27 @@ TEST_F(SdlBackendTest, AFixedWindowLendsItsPixelsToPaintStraightInto) {
   });
 }
 
+TEST_F(SdlBackendTest, OnTheMainThreadAWindowIsMadeAndMappedBeforeTheCallsReturn) {
+  ASSERT_TRUE(Start());
+  // The thread that made the backend runs its loop, so these calls do their work at once:
+  // the surface can be painted before the loop has run at all.
+  const int32 id = fBackend->OpenWindow("At once", kFrame, kFixed);
+  uint32* pixels = fBackend->LockFrame(id, kWidth, kHeight);
+  ASSERT_NE(pixels, nullptr);
+  const std::vector<uint32> pattern = PatternFrame();
+  std::copy(pattern.begin(), pattern.end(), pixels);
+  fBackend->UnlockFrame(id);
+  fBackend->ShowWindow(id, true);
+  XDisplayProbe early;
+  ASSERT_TRUE(early.IsOpen());
+  const unsigned long window = early.WaitForWindow("At once");
+  ASSERT_NE(window, 0u);
+  EXPECT_TRUE(early.GetGeometry(window).viewable) << "mapped before ShowWindow returned";
+  Run([&](XDisplayProbe& probe) {
+    EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(pattern, 1)), 0u);
+  });
+}
+
 // Run by its own Xvfb with a 16-bit screen, where SDL's surface is RGB565.
 TEST_F(SdlBackendTest, FramesAreConvertedForOtherVisuals) {
   struct Band {
