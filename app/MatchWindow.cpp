@@ -4,10 +4,13 @@
 #include "app/MessageCodes.h"
 #include "toolkit/BAlert.h"
 #include "toolkit/BApplication.h"
+#include "toolkit/BEntry.h"
 #include "toolkit/BMenu.h"
 #include "toolkit/BMenuBar.h"
 #include "toolkit/BMenuItem.h"
 #include "toolkit/BMessage.h"
+#include "toolkit/BPath.h"
+#include "toolkit/Canvas.h"
 #include "views/MatchView.h"
 
 namespace {
@@ -60,6 +63,8 @@ MatchWindow::MatchWindow()
   fOptionsMenu->AddItem(fLastGameItem);
 
   Show();
+  // Queued behind the first update, so that reading the file never delays the first frame.
+  PostMessage(kMsgLoadIcon);
 }
 
 MatchWindow::~MatchWindow() {}
@@ -84,6 +89,9 @@ void MatchWindow::MessageReceived(BMessage* message) {
       break;
     case kMsgAbout:
       ShowAbout();
+      break;
+    case kMsgLoadIcon:
+      LoadIcon();
       break;
     case kMsgGameOver:
     case kMsgHighScores:
@@ -116,4 +124,16 @@ void MatchWindow::ShowAbout() {
                              B_WIDTH_AS_USUAL, B_INFO_ALERT);
   alert->SetShortcut(0, B_ESCAPE);
   alert->Go();
+}
+
+void MatchWindow::LoadIcon() {
+  app_info info;
+  BEntry entry;
+  BPath path;
+  if (be_app->GetAppInfo(&info) != B_OK || entry.SetTo(&info.ref, false) != B_OK ||
+      entry.GetPath(&path) != B_OK || path.GetParent(&path) != B_OK ||
+      path.Append("zorvane.png") != B_OK)
+    return;
+  Canvas icon;
+  if (icon.LoadPng(path.Path())) SetIcon(icon);
 }

@@ -29,6 +29,9 @@ private:
   void HandleScoreFlow(BMessage* message);
   void ShowAbout();
 
+  // The window's icon, "zorvane.png" beside the executable; without that file, none.
+  void LoadIcon();
+
   MatchView* fMatchView;
   ScoreView* fScoreView;
   int32 fCurrentView;

@@ -186,6 +186,11 @@ void BWindow::SetTitle(const char* title) {
   if (fBackend) fBackend->SetTitle(fBackendId, fTitle.c_str());
 }
 
+void BWindow::SetIcon(const Canvas& icon) {
+  if (fBackend && fBackendId >= 0)
+    fBackend->SetIcon(fBackendId, icon.Bits(), icon.Width(), icon.Height());
+}
+
 void BWindow::Invalidate() { RequestUpdate(); }
 
 void BWindow::RequestUpdate() {

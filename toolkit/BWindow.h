@@ -54,6 +54,9 @@ public:
   BRect Frame() const { return fFrame; }
   const char* Title() const { return fTitle.c_str(); }
   void SetTitle(const char* title);
+  // The picture a desktop shows for the window (task bar, switcher); copied, from any thread.
+  // Displays without icons ignore it.
+  void SetIcon(const Canvas& icon);
   window_type Type() const { return fType; }
   uint32 Flags() const { return fFlags; }
   uint32 Workspaces() const { return fWorkspace; }
