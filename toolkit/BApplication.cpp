@@ -1,0 +1,166 @@
+// The application object: its loop on the main thread routes display events to the windows.
+#include "toolkit/BApplication.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "toolkit/BMessage.h"
+#include "toolkit/BWindow.h"
+#include "toolkit/DisplayBackend.h"
+#include "toolkit/HeadlessBackend.h"
+#include "toolkit/InterfaceDefs.h"
+
+BApplication* be_app = nullptr;
+
+BApplication::BApplication(const char* signature)
+    : BLooper("application"), fSignature(signature ? signature : "") {
+  fBackend = DisplayBackend::Get();
+  if (!fBackend) std::exit(1);  // Get() has said why on standard error
+  fHeadless = dynamic_cast<HeadlessBackend*>(fBackend);
+  be_app = this;
+  // Queued now, so that it is the first thing the loop handles and is counted from here on.
+  PostMessage(B_READY_TO_RUN);
+}
+
+BApplication::~BApplication() {
+  QuitAllWindows();
+  DiscardQueue();
+  if (be_app == this) be_app = nullptr;
+}
+
+thread_id BApplication::Run() {
+  BindToThisThread();
+  fRunning = true;
+  for (;;) {
+    DrainQueue();
+    if (GetQuitState() != kRunning) break;
+    BackendEvent event;
+    fBackend->WaitEvent(&event);
+    switch (event.kind) {
+      case BackendEvent::kWake:
+        break;
+      case BackendEvent::kWindowMessage:
+        RouteToWindow(event.window, event.message);
+        break;
+      case BackendEvent::kQuit:
+        PostMessage(B_QUIT_REQUESTED);
+        break;
+    }
+    if (fHeadless) fHeadless->EventHandled();
+  }
+  QuitAllWindows();
+  DiscardQueue();
+  fRunning = false;
+  return thread_id(gettid());
+}
+
+void BApplication::DrainQueue() {
+  Entry entry;
+  while (GetQuitState() == kRunning && TakeEntry(&entry)) RunEntry(entry);
+}
+
+void BApplication::ReadyToRun() {}
+
+void BApplication::Quit() {
+  // Either way the loop ends at its next turn; WakeLoop gets it there from another thread.
+  BeginQuit(IsLooperThread() ? kQuittingSelf : kQuittingFromOutside);
+}
+
+void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
+  switch (message->what) {
+    case B_READY_TO_RUN:
+      ReadyToRun();
+      break;
+    case kMsgReapWindows:
+      ReapWindows(false);
+      break;
+    default:
+      BLooper::DispatchMessage(message, handler);
+      break;
+  }
+}
+
+void BApplication::WakeLoop() { fBackend->Wake(); }
+
+int32 BApplication::CountWindows() const {
+  std::lock_guard<std::mutex> lock(fWindowsMutex);
+  return int32(std::count_if(fWindows.begin(), fWindows.end(),
+                             [](BWindow* w) { return w->GetQuitState() == kRunning; }));
+}
+
+BWindow* BApplication::WindowAt(int32 index) const {
+  std::lock_guard<std::mutex> lock(fWindowsMutex);
+  for (BWindow* window : fWindows) {
+    if (window->GetQuitState() != kRunning) continue;
+    if (index-- == 0) return window;
+  }
+  return nullptr;
+}
+
+void BApplication::AddWindow(BWindow* window) {
+  std::lock_guard<std::mutex> lock(fWindowsMutex);
+  fWindows.push_back(window);
+}
+
+void BApplication::RemoveWindow(BWindow* window) {
+  std::lock_guard<std::mutex> lock(fWindowsMutex);
+  fWindows.erase(std::remove(fWindows.begin(), fWindows.end(), window), fWindows.end());
+}
+
+void BApplication::RouteToWindow(int32 backendId, const BMessage& message) {
+  // Posting under the registry's mutex: a window leaves the registry before it is deleted.
+  std::lock_guard<std::mutex> lock(fWindowsMutex);
+  for (BWindow* window : fWindows) {
+    if (window->BackendId() != backendId) continue;
+    BMessage copy(message);
+    window->PostMessage(&copy);
+    return;
+  }
+}
+
+void BApplication::ReapWindows(bool wait) {
+  std::vector<BWindow*> ended;
+  {
+    std::lock_guard<std::mutex> lock(fWindowsMutex);
+    for (BWindow* window : fWindows) {
+      if (window->GetQuitState() == kQuittingSelf && (wait || window->ThreadEnded()))
+        ended.push_back(window);
+    }
+  }
+  for (BWindow* window : ended) {
+    std::thread thread = window->TakeThread();
+    if (thread.joinable()) thread.join();
+    delete window;
+  }
+}
+
+void BApplication::QuitAllWindows() {
+  // Windows may open more windows while they end (a window thread finishing its last
+  // message), so go round until none is left.
+  for (;;) {
+    for (;;) {
+      BWindow* running = nullptr;
+      {
+        std::lock_guard<std::mutex> lock(fWindowsMutex);
+        for (BWindow* window : fWindows) {
+          if (window->GetQuitState() == kRunning) {
+            running = window;
+            break;
+          }
+        }
+      }
+      if (!running) break;
+      // A refused lock means the window is quitting by itself; it is reaped below.
+      if (running->Lock()) running->Quit();
+    }
+    ReapWindows(true);
+    {
+      std::lock_guard<std::mutex> lock(fWindowsMutex);
+      if (fWindows.empty()) break;
+    }
+    // Left: a window that another thread is quitting and deleting right now.
+    std::this_thread::yield();
+  }
+}

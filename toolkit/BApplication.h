@@ -1,0 +1,67 @@
+// The application object: its loop on the main thread routes display events to the windows.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "toolkit/BLooper.h"
+
+struct app_info;
+class BWindow;
+class DisplayBackend;
+class HeadlessBackend;
+
+// One per process, reachable as be_app. Run() loops on the calling thread (the main thread):
+// it handles the application's messages and waits on the display backend for input, which it
+// posts to the window concerned. Windows are deleted on this thread, so a window pointer
+// taken from WindowAt() stays valid here until the application handles its next message.
+class BApplication : public BLooper {
+public:
+  // Exits the process with status 1 (after one line on standard error) when no display can
+  // be opened.
+  explicit BApplication(const char* signature);
+  ~BApplication() override;
+
+  // Calls ReadyToRun() once the loop runs; returns once the application has quit, when every
+  // window's thread has ended and every window has been deleted.
+  virtual thread_id Run();
+  virtual void ReadyToRun();
+  // From the main thread: the loop ends after the current message. From another thread: as
+  // if the application handled a quit.
+  void Quit() override;
+  void DispatchMessage(BMessage* message, BHandler* handler) override;
+
+  // Windows that are quitting are neither counted nor returned.
+  int32 CountWindows() const;
+  BWindow* WindowAt(int32 index) const;
+
+  status_t GetAppInfo(app_info* info) const;
+  const char* Signature() const { return fSignature.c_str(); }
+
+  DisplayBackend* Backend() const { return fBackend; }
+
+protected:
+  void WakeLoop() override;
+
+private:
+  friend struct app_info;
+class BWindow;
+  void AddWindow(BWindow* window);
+  void RemoveWindow(BWindow* window);
+  // Posts an input or close-box message to the window that owns this backend id, if any.
+  void RouteToWindow(int32 backendId, const BMessage& message);
+  // Joins and deletes windows whose threads ended after a Quit from their own thread.
+  void ReapWindows(bool wait);
+  void QuitAllWindows();
+  void DrainQueue();
+
+  std::string fSignature;
+  DisplayBackend* fBackend = nullptr;
+  HeadlessBackend* fHeadless = nullptr;
+  mutable std::mutex fWindowsMutex;
+  std::vector<BWindow*> fWindows;  // in the order they were made
+  bool fRunning = false;
+};
+
+extern BApplication* be_app;
