@@ -24,6 +24,8 @@ public:
 
   // Adding appends a value to the field of that name, creating the field at the end of the
   // field order. Adding a value of another type to an existing field is B_BAD_TYPE.
+  // Names are 1 to 255 bytes. AddData takes the exact size for the fixed-size types and a
+  // terminating NUL as the last byte for B_STRING_TYPE; anything else is B_BAD_VALUE.
   status_t AddInt32(const char* name, int32 value);
   status_t AddInt64(const char* name, int64 value);
   status_t AddBool(const char* name, bool value);
@@ -47,7 +49,10 @@ public:
   status_t FindString(const char* name, BString* value) const;
   status_t FindPoint(const char* name, BPoint* value) const;
   status_t FindRect(const char* name, BRect* value) const;
+  // B_ANY_TYPE matches a field of any type. The bytes carry no particular alignment.
   status_t FindData(const char* name, type_code type, const void** data, ssize_t* numBytes) const;
+  status_t FindData(const char* name, type_code type, int32 index, const void** data,
+                    ssize_t* numBytes) const;
 
   // Fields in the order they were first added.
   int32 CountNames(type_code type = 0 /* any */) const;
@@ -58,7 +63,8 @@ public:
   void MakeEmpty();
   status_t RemoveName(const char* name);
 
-  // The flattened form: see BMessage.cpp for its byte layout.
+  // The flattened form: see BMessage.cpp for its byte layout. A message flattens to at most
+  // 1 MiB; a bigger one does not flatten (B_BAD_VALUE, or an empty vector).
   ssize_t FlattenedSize() const;
   status_t Flatten(char* buffer, ssize_t size) const;
   status_t Flatten(BDataIO* stream, ssize_t* size = nullptr) const;
@@ -77,4 +83,6 @@ private:
   status_t AddValue(const char* name, type_code type, const void* data, size_t size);
   status_t FindValue(const char* name, type_code type, int32 index, const void** data,
                      size_t* size) const;
+  // Copies out a value of a fixed-size type.
+  status_t FindFixed(const char* name, type_code type, int32 index, void* out, size_t size) const;
 };
