@@ -1,0 +1,76 @@
+// A list of menu items laid out in a row (a bar's titles) or a column (a drop-down).
+#pragma once
+
+#include <vector>
+
+#include "toolkit/BView.h"
+
+class BMenuItem;
+
+// A menu owns its items and deletes them, with their submenus, when it is deleted. A menu
+// added to a menu bar with AddItem(BMenu*) becomes the submenu of a new title item; the bar
+// shows it as a drop-down when its title is clicked.
+class BMenu : public BView {
+public:
+  explicit BMenu(const char* name, menu_layout layout = B_ITEMS_IN_COLUMN);
+  ~BMenu() override;
+
+  // The menu owns the item from here on; false for null or an item already in a menu.
+  bool AddItem(BMenuItem* item);
+  bool AddItem(BMenuItem* item, int32 index);
+  // Wraps `submenu` in a new item labelled with its name.
+  bool AddItem(BMenu* submenu);
+  bool AddItem(BMenu* submenu, int32 index);
+  bool AddSeparatorItem();
+  // Takes the item out without deleting it; the caller owns it again.
+  bool RemoveItem(BMenuItem* item);
+  BMenuItem* RemoveItem(int32 index);
+
+  int32 CountItems() const { return int32(fItems.size()); }
+  BMenuItem* ItemAt(int32 index) const;
+  BMenu* SubmenuAt(int32 index) const;
+  int32 IndexOf(const BMenuItem* item) const;
+  // Depth first through the submenus.
+  BMenuItem* FindItem(const char* label) const;
+  BMenuItem* FindItem(uint32 command) const;
+
+  // The item whose submenu this menu is, and the menu holding that item.
+  BMenuItem* Superitem() const { return fSuperitem; }
+  BMenu* Supermenu() const;
+
+  menu_layout Layout() const { return fLayout; }
+  virtual void SetEnabled(bool enabled);
+  // False also while the menu above it is disabled.
+  bool IsEnabled() const;
+
+  // The size the items need in this menu's layout.
+  void GetPreferredSize(float* width, float* height);
+
+  void AttachedToWindow() override;
+  void DetachedFromWindow() override;
+  void Draw(BRect updateRect) override;
+
+protected:
+  // Places every item; row items get `rowHeight` when it is positive.
+  void LayoutItems(float rowHeight = 0);
+  // Draws the items at `offset` in `view`'s coordinates (`view` is drawing); `highlighted` is
+  // an index or -1.
+  void DrawItems(BView* view, BPoint offset, int32 highlighted) const;
+  // The index of the item under `point` (this menu's coordinates), or -1.
+  int32 ItemIndexAt(BPoint point) const;
+  // The menu bar at the top of this menu's chain, or null.
+  BMenu* Root();
+  // Registers or removes the shortcuts of every item under this menu.
+  void InstallShortcuts(bool install);
+
+private:
+  friend class BMenuItem;
+  friend class BMenuBar;
+
+  std::vector<BMenuItem*> fItems;
+  BMenuItem* fSuperitem = nullptr;
+  menu_layout fLayout;
+  BRect fItemsBounds;
+  bool fEnabled = true;
+  bool fLaidOut = false;
+};
