@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "toolkit/Activity.h"
 #include "toolkit/BMessage.h"
 #include "toolkit/BWindow.h"
 #include "toolkit/DisplayBackend.h"
@@ -53,6 +54,8 @@ thread_id BApplication::Run() {
   QuitAllWindows();
   DiscardQueue();
   fRunning = false;
+  if (fEndCounted) Activity::End();
+  fEndCounted = false;
   return thread_id(gettid());
 }
 
@@ -65,13 +68,24 @@ void BApplication::ReadyToRun() {}
 
 void BApplication::Quit() {
   // Either way the loop ends at its next turn; WakeLoop gets it there from another thread.
-  BeginQuit(IsLooperThread() ? kQuittingSelf : kQuittingFromOutside);
+  if (!IsLooperThread()) {
+    BeginQuit(kQuittingFromOutside);
+    return;
+  }
+  if (BeginQuit(kQuittingSelf) && fRunning) {
+    // Until Run returns the program is not idle: its windows are still being deleted.
+    fEndCounted = true;
+    Activity::Begin();
+  }
 }
 
 void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
   switch (message->what) {
     case B_READY_TO_RUN:
-      ReadyToRun();
+      if (!fReadyToRunCalled) {
+        fReadyToRunCalled = true;
+        ReadyToRun();
+      }
       break;
     case kMsgReapWindows:
       ReapWindows(false);

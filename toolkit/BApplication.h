@@ -45,8 +45,10 @@ protected:
   void WakeLoop() override;
 
 private:
-  friend struct app_info;
-class BWindow;
+  friend class BWindow;
+  // Posted by a window's thread when it has ended after a Quit from that thread.
+  static constexpr uint32 kMsgReapWindows = ZvFourCC("_RWN");
+
   void AddWindow(BWindow* window);
   void RemoveWindow(BWindow* window);
   // Posts an input or close-box message to the window that owns this backend id, if any.
@@ -62,6 +64,8 @@ class BWindow;
   mutable std::mutex fWindowsMutex;
   std::vector<BWindow*> fWindows;  // in the order they were made
   bool fRunning = false;
+  bool fReadyToRunCalled = false;
+  bool fEndCounted = false;  // Quit() on the main thread counts the loop's end as activity
 };
 
 extern BApplication* be_app;

@@ -43,9 +43,11 @@ status_t BLooper::Enqueue(Entry entry) {
     entry.counted = !fParked;
     if (entry.counted) Activity::Begin();
     fQueue.push_back(std::move(entry));
+    // Still under the mutex: once it is released, the entry may make the looper quit and be
+    // deleted before this call returns.
+    fQueueChanged.notify_all();
+    WakeLoop();
   }
-  fQueueChanged.notify_all();
-  WakeLoop();
   return B_OK;
 }
 
@@ -147,12 +149,11 @@ bool BLooper::Lock() {
 }
 
 void BLooper::Unlock() {
-  {
-    std::lock_guard<std::mutex> lock(fMutex);
-    if (fOwner != std::this_thread::get_id() || fLockCount == 0) return;
-    if (--fLockCount > 0) return;
-    fOwner = std::thread::id();
-  }
+  std::lock_guard<std::mutex> lock(fMutex);
+  if (fOwner != std::this_thread::get_id() || fLockCount == 0) return;
+  if (--fLockCount > 0) return;
+  fOwner = std::thread::id();
+  // Under the mutex, like every notification here: the looper may be gone once it is free.
   fLockReleased.notify_all();
 }
 
@@ -167,14 +168,11 @@ int32 BLooper::CountLocks() const {
 }
 
 int32 BLooper::ReleaseAllLocks() {
-  int32 count;
-  {
-    std::lock_guard<std::mutex> lock(fMutex);
-    if (fOwner != std::this_thread::get_id()) return 0;
-    count = fLockCount;
-    fLockCount = 0;
-    fOwner = std::thread::id();
-  }
+  std::lock_guard<std::mutex> lock(fMutex);
+  if (fOwner != std::this_thread::get_id()) return 0;
+  const int32 count = fLockCount;
+  fLockCount = 0;
+  fOwner = std::thread::id();
   fLockReleased.notify_all();
   return count;
 }
@@ -188,12 +186,10 @@ void BLooper::RetakeLocks(int32 count) {
 }
 
 bool BLooper::BeginQuit(QuitState how) {
-  {
-    std::lock_guard<std::mutex> lock(fMutex);
-    if (fQuitState.load() != kRunning) return false;
-    fQuitState.store(how);
-    UnparkLocked();
-  }
+  std::lock_guard<std::mutex> lock(fMutex);
+  if (fQuitState.load() != kRunning) return false;
+  fQuitState.store(how);
+  UnparkLocked();
   fQueueChanged.notify_all();
   fLockReleased.notify_all();
   WakeLoop();
@@ -248,11 +244,9 @@ bool BLooper::WaitParked(const std::function<bool()>& done) {
 }
 
 void BLooper::Wake() {
-  {
-    std::lock_guard<std::mutex> lock(fMutex);
-    // Counted again at once, so that nobody sees the program idle before this looper resumes.
-    UnparkLocked();
-  }
+  std::lock_guard<std::mutex> lock(fMutex);
+  // Counted again at once, so that nobody sees the program idle before this looper resumes.
+  UnparkLocked();
   fQueueChanged.notify_all();
 }
 

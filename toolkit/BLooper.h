@@ -61,8 +61,8 @@ protected:
   };
 
   status_t Enqueue(Entry entry);
-  // Called after an entry was queued, outside the queue's mutex: the application wakes its
-  // display backend; a window's thread is already woken by the condition variable.
+  // Called with fMutex held after an entry was queued or a quit began: the application wakes
+  // its display backend; a window's thread is already woken by the condition variable.
   virtual void WakeLoop() {}
   // Blocks until an entry arrives (true) or the looper quits (false).
   bool WaitForEntry(Entry* entry);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/Activity.h"
 #include "toolkit/BApplication.h"
 #include "toolkit/BMessage.h"
 #include "toolkit/BView.h"
@@ -81,7 +82,8 @@ void BWindow::Loop() {
     fThreadEnded = true;
   }
   // The application joins this thread before it deletes the window.
-  if (be_app) be_app->PostMessage(kMsgReapWindows);
+  if (be_app) be_app->PostMessage(BApplication::kMsgReapWindows);
+  Activity::End();
 }
 
 bool BWindow::ThreadEnded() const {
@@ -103,7 +105,9 @@ void BWindow::Quit() {
     return;
   }
   if (IsLooperThread()) {
-    BeginQuit(kQuittingSelf);
+    // Counted until the application has been asked to reap us, so that nobody sees the
+    // program idle with this window half gone.
+    if (BeginQuit(kQuittingSelf)) Activity::Begin();
     return;
   }
   const bool first = BeginQuit(kQuittingFromOutside);

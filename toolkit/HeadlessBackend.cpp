@@ -118,6 +118,16 @@ bool HeadlessBackend::GetWindow(int32 window, WindowState* state) const {
   return true;
 }
 
+bool HeadlessBackend::PixelAt(int32 window, int x, int y, uint32* pixel) const {
+  std::lock_guard<std::mutex> lock(fMutex);
+  auto it = fWindows.find(window);
+  if (it == fWindows.end()) return false;
+  const WindowState& state = it->second;
+  if (x < 0 || y < 0 || x >= state.width || y >= state.height) return false;
+  *pixel = state.pixels[size_t(y) * size_t(state.width) + size_t(x)];
+  return true;
+}
+
 int32 HeadlessBackend::FindWindow(const char* title) const {
   std::lock_guard<std::mutex> lock(fMutex);
   int32 found = -1;

@@ -42,6 +42,8 @@ public:
 
   // Copies of what a window shows; false for a window that is not open.
   bool GetWindow(int32 window, WindowState* state) const;
+  // One pixel of the last presented frame; false outside it or for a window not open.
+  bool PixelAt(int32 window, int x, int y, uint32* pixel) const;
   // The newest open window with this title, or -1.
   int32 FindWindow(const char* title) const;
   std::vector<int32> OpenWindows() const;

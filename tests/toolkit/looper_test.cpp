@@ -1,0 +1,331 @@
+// Loopers, windows and the application: message order, locking, quitting and shut-down.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "toolkit/BApplication.h"
+#include "toolkit/BMessage.h"
+#include "toolkit/BView.h"
+#include "toolkit/BWindow.h"
+#include "toolkit/HeadlessTesting.h"
+
+using zv::testing::HeadlessApp;
+
+namespace {
+
+constexpr uint32 kMsgQuitYourself = ZvFourCC("tqui");
+constexpr uint32 kMsgOpenChild = ZvFourCC("tchd");
+
+// Counts live views, so that tests see the window's views deleted with it.
+std::atomic<int> sLiveViews{0};
+
+class CountedView : public BView {
+public:
+  CountedView() : BView(BRect(0, 0, 9, 9), "counted", B_FOLLOW_ALL, B_WILL_DRAW) { ++sLiveViews; }
+  ~CountedView() override { --sLiveViews; }
+};
+
+// Records every code it handles, on its own thread.
+class RecordingWindow : public BWindow {
+public:
+  explicit RecordingWindow(const char* title, bool allowQuit = true)
+      : BWindow(BRect(10, 10, 49, 29), title, B_TITLED_WINDOW, 0), fAllowQuit(allowQuit) {
+    AddChild(new CountedView());
+  }
+
+  void MessageReceived(BMessage* message) override {
+    fCodes.push_back(message->what);
+    if (message->what == kMsgQuitYourself) Quit();
+  }
+  bool QuitRequested() override {
+    ++fQuitRequests;
+    return fAllowQuit.load();
+  }
+
+  std::vector<uint32> fCodes;  // window thread only (read by tests with the window locked)
+  std::atomic<int> fQuitRequests{0};
+  std::atomic<bool> fAllowQuit;
+};
+
+// The shut-down the game does: make every window quit, then agree.
+class QuittingApp : public BApplication {
+public:
+  QuittingApp() : BApplication("application/x-vnd.zorvane-test-quit") {}
+  void ReadyToRun() override { ++fReady; }
+  bool QuitRequested() override {
+    while (CountWindows()) {
+      BWindow* window = WindowAt(0);
+      window->Lock();
+      window->Quit();
+    }
+    return true;
+  }
+  int fReady = 0;
+};
+
+// Closes like the game's main window: asks the application to quit and agrees.
+class AppClosingWindow : public BWindow {
+public:
+  explicit AppClosingWindow(const char* title)
+      : BWindow(BRect(0, 0, 19, 19), title, B_TITLED_WINDOW, 0) {
+    AddChild(new CountedView());
+  }
+  bool QuitRequested() override {
+    be_app->PostMessage(B_QUIT_REQUESTED);
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST(Looper, HandlesMessagesInOrderFromEveryThread) {
+  RecordingWindow* window = nullptr;
+  HeadlessApp app([&] {
+    window = new RecordingWindow("order");
+    window->Show();
+  });
+  constexpr int kThreads = 4;
+  constexpr uint32 kPerThread = 300;
+  std::vector<std::thread> posters;
+  for (uint32 t = 0; t < kThreads; t++) {
+    posters.emplace_back([=] {
+      for (uint32 i = 0; i < kPerThread; i++) window->PostMessage((t + 1) << 16 | i);
+    });
+  }
+  for (std::thread& poster : posters) poster.join();
+  app.WaitIdle();
+
+  ASSERT_TRUE(window->Lock());
+  ASSERT_EQ(window->fCodes.size(), size_t(kThreads * kPerThread));
+  std::vector<uint32> next(kThreads + 1, 0);
+  for (uint32 code : window->fCodes) {
+    const uint32 thread = code >> 16;
+    ASSERT_EQ(code & 0xFFFF, next[thread]) << "thread " << thread << " out of order";
+    next[thread]++;
+  }
+  window->Unlock();
+}
+
+TEST(Looper, LockIsRecursiveAndExcludesTheWindowsThread) {
+  RecordingWindow* window = nullptr;
+  HeadlessApp app([&] {
+    window = new RecordingWindow("lock");
+    window->Show();
+  });
+  ASSERT_TRUE(window->Lock());
+  EXPECT_TRUE(window->IsLocked());
+  ASSERT_TRUE(window->Lock());
+  EXPECT_EQ(window->CountLocks(), 2);
+  window->Unlock();
+  EXPECT_TRUE(window->IsLocked());
+  window->Unlock();
+  EXPECT_FALSE(window->IsLocked());
+
+  // The window's thread and a locking thread touch the same plain counter; the lock is all
+  // that keeps them apart (ThreadSanitizer sees any overlap, the check below the rest).
+  int inside = 0;
+  int overlaps = 0;
+  constexpr int kRounds = 2000;
+  std::thread locker([&] {
+    for (int i = 0; i < kRounds; i++) {
+      window->Lock();
+      if (inside++ != 0) overlaps++;
+      inside--;
+      window->Unlock();
+    }
+  });
+  for (int i = 0; i < kRounds; i++) {
+    window->PostTask([&] {
+      if (inside++ != 0) overlaps++;
+      inside--;
+    });
+  }
+  locker.join();
+  app.WaitIdle();
+  EXPECT_EQ(overlaps, 0);
+  EXPECT_FALSE(window->IsLocked());
+}
+
+TEST(Looper, QuitFromTheWindowsThreadDeletesItAndItsViews) {
+  RecordingWindow* window = nullptr;
+  HeadlessApp app([&] {
+    window = new RecordingWindow("self");
+    window->Show();
+  });
+  ASSERT_EQ(sLiveViews.load(), 1);
+  window->PostMessage(kMsgQuitYourself);
+  window->PostMessage(ZvFourCC("late"));  // queued behind the quit: dropped
+  app.WaitIdle();
+  EXPECT_EQ(sLiveViews.load(), 0);
+  EXPECT_FALSE(app.IsOpen("self"));
+  EXPECT_EQ(app.App()->CountWindows(), 0);
+}
+
+TEST(Looper, QuitFromAnotherThreadReturnsOnceTheWindowIsGone) {
+  RecordingWindow* shown = nullptr;
+  RecordingWindow* neverShown = nullptr;
+  HeadlessApp app([&] {
+    shown = new RecordingWindow("shown");
+    shown->Show();
+    neverShown = new RecordingWindow("never shown");
+  });
+  ASSERT_EQ(sLiveViews.load(), 2);
+  for (RecordingWindow* window : {shown, neverShown}) {
+    ASSERT_TRUE(window->Lock());
+    window->Quit();
+  }
+  EXPECT_EQ(sLiveViews.load(), 0);
+  app.WaitIdle();
+  EXPECT_TRUE(app.WindowTitles().empty());
+}
+
+TEST(Looper, CloseBoxAsksQuitRequested) {
+  RecordingWindow* window = nullptr;
+  HeadlessApp app([&] {
+    window = new RecordingWindow("stubborn", false);
+    window->Show();
+  });
+  app.CloseBox("stubborn");
+  app.WaitIdle();
+  EXPECT_EQ(window->fQuitRequests.load(), 1);
+  EXPECT_TRUE(app.IsOpen("stubborn"));
+  EXPECT_EQ(app.App()->CountWindows(), 1);
+
+  window->fAllowQuit = true;
+  app.CloseBox("stubborn");
+  app.WaitIdle();
+  EXPECT_FALSE(app.IsOpen("stubborn"));
+  EXPECT_EQ(sLiveViews.load(), 0);
+}
+
+TEST(Looper, LockOnAQuittingWindowFails) {
+  RecordingWindow* window = nullptr;
+  HeadlessApp app([&] {
+    window = new RecordingWindow("quitting");
+    window->Show();
+  });
+  std::atomic<bool> refused{false};
+  // Quit on the window's thread, then try the lock from the main thread before the window
+  // can be deleted: the main thread deletes it, and only after this task.
+  window->PostTask([&] {
+    window->Quit();
+    app.App()->PostTask([&] { refused = !window->Lock(); });
+  });
+  app.WaitIdle();
+  EXPECT_TRUE(refused.load());
+}
+
+TEST(Application, ReadyToRunOnceAndEveryWindowDeletedWhenRunReturns) {
+  QuittingApp* quitting = nullptr;
+  auto app = HeadlessApp::Start([&] {
+    quitting = new QuittingApp();
+    return quitting;
+  });
+  app->OnMain([] {
+    for (int i = 0; i < 3; i++) (new RecordingWindow("many"))->Show();
+    new RecordingWindow("hidden");
+  });
+  app->App()->PostMessage(B_READY_TO_RUN);
+  app->WaitIdle();
+  EXPECT_EQ(quitting->fReady, 1);
+  EXPECT_EQ(sLiveViews.load(), 4);
+  app->Quit();
+  EXPECT_EQ(sLiveViews.load(), 0);
+  EXPECT_TRUE(app->WindowTitles().empty());
+}
+
+// The game's shut-down: a window's close box asks the application to quit while the
+// application's own quit loop walks the windows. Repeated to meet the races.
+TEST(Application, QuitLoopWhileAWindowClosesItself) {
+  for (int round = 0; round < 20; round++) {
+    auto app = HeadlessApp::Start([] { return new QuittingApp(); });
+    app->OnMain([] {
+      (new AppClosingWindow("main"))->Show();
+      (new RecordingWindow("other"))->Show();
+      new RecordingWindow("hidden");
+    });
+    app->CloseBox("main");
+    if (round % 2) app->App()->PostMessage(B_QUIT_REQUESTED);
+    EXPECT_TRUE(app->WaitUntilQuit()) << "round " << round;
+    app->Quit();
+    EXPECT_EQ(sLiveViews.load(), 0) << "round " << round;
+  }
+}
+
+TEST(Application, SessionEndQuitsWindowsThatAreBusyOrClosing) {
+  for (int round = 0; round < 20; round++) {
+    RecordingWindow* busy = nullptr;
+    HeadlessApp app([&] {
+      busy = new RecordingWindow("busy");
+      busy->Show();
+      (new RecordingWindow("closing"))->Show();
+    });
+    for (uint32 i = 0; i < 50; i++) busy->PostMessage(i);
+    app.CloseBox("closing");
+    app.Quit();
+    EXPECT_EQ(sLiveViews.load(), 0) << "round " << round;
+  }
+}
+
+namespace {
+
+// Opens a second window from its own thread and waits for it the way a modal alert does.
+class OpeningWindow : public RecordingWindow {
+public:
+  OpeningWindow() : RecordingWindow("opener") {}
+  void MessageReceived(BMessage* message) override {
+    RecordingWindow::MessageReceived(message);
+    if (message->what != kMsgOpenChild) return;
+    auto* child = new RecordingWindow("child");
+    child->Show();
+    fWaitResult = WaitModal([this] { return fChildDone.load(); }) ? 1 : 0;
+  }
+  std::atomic<bool> fChildDone{false};
+  std::atomic<int> fWaitResult{-1};
+};
+
+}  // namespace
+
+TEST(Window, OpensAWindowFromItsThreadAndWaitsForIt) {
+  OpeningWindow* opener = nullptr;
+  HeadlessApp app([&] {
+    opener = new OpeningWindow();
+    opener->Show();
+  });
+  opener->PostMessage(kMsgOpenChild);
+  opener->PostMessage(ZvFourCC("aftr"));
+  app.WaitIdle();  // idle while the opener waits
+  ASSERT_TRUE(app.IsShown("child"));
+  EXPECT_EQ(opener->fWaitResult.load(), -1);
+
+  BWindow* child = app.App()->WindowAt(1);
+  ASSERT_NE(child, nullptr);
+  EXPECT_STREQ(child->Title(), "child");
+  child->PostTask([&] {
+    opener->fChildDone = true;
+    opener->WakeWindow();
+    child->Quit();
+  });
+  app.WaitIdle();
+  EXPECT_EQ(opener->fWaitResult.load(), 1);
+  EXPECT_FALSE(app.IsOpen("child"));
+  ASSERT_TRUE(opener->Lock());
+  EXPECT_EQ(opener->fCodes, (std::vector<uint32>{kMsgOpenChild, ZvFourCC("aftr")}));
+  opener->Unlock();
+}
+
+TEST(Window, SessionEndsWhileAWindowWaitsForAnother) {
+  OpeningWindow* opener = nullptr;
+  auto app = HeadlessApp::Start([] { return new QuittingApp(); });
+  app->OnMain([&] {
+    opener = new OpeningWindow();
+    opener->Show();
+  });
+  opener->PostMessage(kMsgOpenChild);
+  app->WaitIdle();
+  ASSERT_TRUE(app->IsShown("child"));
+  app->Quit();
+  EXPECT_EQ(sLiveViews.load(), 0);
+}
