@@ -2,6 +2,7 @@
 #include "views/ScoreView.h"
 
 #include <cstdio>
+#include <string>
 
 #include "toolkit/AppInfo.h"
 #include "toolkit/BApplication.h"
@@ -13,10 +14,14 @@
 #include "toolkit/BTextControl.h"
 #include "views/ViewMessages.h"
 
-ScoreView::ScoreView(BRect frame, int boardX, int boardY)
-    : ScoreView(frame, boardX, boardY, nullptr) {}
+namespace {
 
-ScoreView::ScoreView(BRect frame, int boardX, int boardY, const char* directory)
+// Empty: beside the executable.
+std::string sScoreDirectory;
+
+}  // namespace
+
+ScoreView::ScoreView(BRect frame, int boardX, int boardY)
     : BView(frame, "ScoreView", B_FOLLOW_ALL, B_WILL_DRAW | B_NAVIGABLE),
       fBoardX(boardX),
       fBoardY(boardY),
@@ -27,7 +32,7 @@ ScoreView::ScoreView(BRect frame, int boardX, int boardY, const char* directory)
   // Whatever the file fails to give keeps these values.
   SetFreshRows();
   MakeControls();
-  LocateScoreFile(directory);
+  LocateScoreFile();
   OpenScoreFile();
 }
 
@@ -62,10 +67,14 @@ void ScoreView::MakeControls() {
   fNameControl->Hide();
 }
 
-void ScoreView::LocateScoreFile(const char* directory) {
+void ScoreView::SetScoreDirectory(const char* directory) {
+  sScoreDirectory = directory != nullptr ? directory : "";
+}
+
+void ScoreView::LocateScoreFile() {
   fScorePath = new BPath();
-  if (directory != nullptr) {
-    fScorePath->SetTo(directory, kHighScoreFileName);
+  if (!sScoreDirectory.empty()) {
+    fScorePath->SetTo(sScoreDirectory.c_str(), kHighScoreFileName);
     return;
   }
   app_info info;

@@ -24,11 +24,11 @@ class ScoreView : public BView {
 public:
   // The table's file is "High Scores.ZVN" in the directory of the running executable.
   ScoreView(BRect frame, int boardX, int boardY);
-  // For tests and tools: the same view with its file in `directory` instead, no application
-  // needed.
-  ScoreView(BRect frame, int boardX, int boardY, const char* directory);
   ~ScoreView() override;
 
+  // For tests and tools only: views made from now on keep their file in `directory`, and need
+  // no application. Null goes back to the executable's directory.
+  static void SetScoreDirectory(const char* directory);
   void Draw(BRect updateRect) override;
 
   // A score of -1 keeps the score already offered.
@@ -54,8 +54,7 @@ public:
 
 private:
   void MakeControls();
-  // Builds fScorePath from `directory`, or from the executable's entry when it is null.
-  void LocateScoreFile(const char* directory);
+  void LocateScoreFile();
   // Loads the table, or makes and saves a fresh one when the file is new or empty.
   void OpenScoreFile();
   void SetFreshRows();

@@ -17,7 +17,7 @@ constexpr size_t kEnteredNameBytes = 14;
 constexpr size_t kStoredNameBytes = sizeof(HighScoreEntry::name) - 1;
 
 // Copies at most `maxBytes` of `name`, never splitting a UTF-8 character, always terminated.
-void SetName(HighScoreEntry* row, const char* name, size_t maxBytes) {
+void CopyName(HighScoreEntry* row, const char* name, size_t maxBytes) {
   size_t length = strlen(name);
   if (length > maxBytes) {
     length = maxBytes;
@@ -58,7 +58,7 @@ BString FieldName(const char* prefix, int32 index) {
 
 void ScoreView::SetFreshRows() {
   for (HighScoreEntry& row : fScores) {
-    SetName(&row, "TileMaster", kEnteredNameBytes);
+    CopyName(&row, "TileMaster", kEnteredNameBytes);
     row.score = 100;
     row.boardX = 25;
     row.boardY = 12;
@@ -102,7 +102,7 @@ void ScoreView::LoadScores() {
     // A row is taken whole or not at all, so that a name never meets another row's score.
     if (message.FindString(FieldName("N", i).String(), &name) == B_OK &&
         message.FindInt32(FieldName("S", i).String(), &score) == B_OK) {
-      SetName(&fScores[i], name, kStoredNameBytes);
+      CopyName(&fScores[i], name, kStoredNameBytes);
       fScores[i].score = score;
     } else {
       unread++;
@@ -170,7 +170,7 @@ void ScoreView::AddToHighScore() {
 
   for (int32 j = kHighScoreRows - 2; j >= position; j--) fScores[j + 1] = fScores[j];
 
-  SetName(&fScores[position], name, kEnteredNameBytes);
+  CopyName(&fScores[position], name, kEnteredNameBytes);
   fScores[position].score = fNewScore;
   fScores[position].boardX = 25;
   fScores[position].boardY = 12;
