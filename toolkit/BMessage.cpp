@@ -511,7 +511,7 @@ status_t BMessage::Unflatten(const char* buffer, size_t size) {
 
   Reader reader(buffer + kHeaderSize, total - kHeaderSize);
   uint32 fieldCount = GetUint32(buffer + 20);
-  if (fieldCount > reader.Remaining() / kMinFieldSize)
+  if (fieldCount > reader.Remaining() / kMinFieldSize)  // bounded before reserving
     return B_BAD_DATA;
   std::vector<std::unique_ptr<Field>> fields;
   fields.reserve(fieldCount);
@@ -520,11 +520,15 @@ status_t BMessage::Unflatten(const char* buffer, size_t size) {
   for (uint32 i = 0; i < fieldCount; i++) {
     uint32 type, nameLength, valueCount;
     const char* name;
-    if (!reader.Uint32(&type) || !ValidType(type) || !reader.Uint32(&nameLength) ||
-        nameLength < 1 || nameLength > kMaxNameLength || !reader.Bytes(nameLength, &name) ||
-        memchr(name, '\0', nameLength) != nullptr ||
-        !names.insert(std::string_view(name, nameLength)).second ||
-        !reader.Uint32(&valueCount) || valueCount < 1 || valueCount > reader.Remaining() / 4)
+    if (!reader.Uint32(&type) || !ValidType(type))
+      return B_BAD_DATA;
+    if (!reader.Uint32(&nameLength) || nameLength < 1 || nameLength > kMaxNameLength ||
+        !reader.Bytes(nameLength, &name) || memchr(name, '\0', nameLength) != nullptr)
+      return B_BAD_DATA;
+    if (!names.insert(std::string_view(name, nameLength)).second)
+      return B_BAD_DATA;  // a second field of that name
+    // Every value takes at least its 4-byte length: that bounds the count before reserving.
+    if (!reader.Uint32(&valueCount) || valueCount < 1 || valueCount > reader.Remaining() / 4)
       return B_BAD_DATA;
 
     auto field = std::make_unique<Field>(Field{std::string(name, nameLength), type, {}});

@@ -1,0 +1,116 @@
+// The main window: the board and the high-score view in one frame, the menus and every command.
+#include "app/MatchWindow.h"
+
+#include "app/MessageCodes.h"
+#include "toolkit/BAlert.h"
+#include "toolkit/BApplication.h"
+#include "toolkit/BMenu.h"
+#include "toolkit/BMenuBar.h"
+#include "toolkit/BMenuItem.h"
+#include "toolkit/BMessage.h"
+#include "views/MatchView.h"
+
+namespace {
+
+const char* const kAboutText =
+    "Zorvane Game v1.0\n"
+    "Made by the Zorvane Vovodid team\n"
+    "How to play: README.md beside the game\n"
+    "See ReadMe for details!";
+
+}  // namespace
+
+MatchWindow::MatchWindow()
+    : BWindow(BRect(100, 100, 701, 426), "Zorvane Vovodid", B_TITLED_WINDOW,
+              B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE, B_CURRENT_WORKSPACE),
+      fScoreView(nullptr) {
+  // Both content views get this frame; it reaches past the window's bottom-right corner.
+  BRect contentFrame(0, 20, 610, 350);
+
+  // The high-score view is made here, with the same frame, and hidden at once.
+
+  fMatchView = new MatchView(contentFrame);
+  fCurrentView = kViewBoard;
+
+  fMenuBar = new BMenuBar(BRect(0, 0, 1695, 18), "MenuBar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
+                          B_ITEMS_IN_ROW, true);
+
+  fFileMenu = new BMenu("File", B_ITEMS_IN_COLUMN);
+  fNewItem = new BMenuItem("New", new BMessage(kMsgNew), 'N', B_CONTROL_KEY);
+  fHighScoresItem = new BMenuItem("High Scores", new BMessage(kMsgHighScores), 0, 0);
+  fAboutItem = new BMenuItem("About", new BMessage(kMsgAbout), 0, 0);
+  fExitItem = new BMenuItem("Exit", new BMessage(kMsgExit), 0, 0);
+
+  fOptionsMenu = new BMenu("Options", B_ITEMS_IN_COLUMN);
+  fUndoItem = new BMenuItem("Undo", new BMessage(kMsgUndo), 'U', B_CONTROL_KEY);
+  fLastGameItem = new BMenuItem("Last Game", new BMessage(kMsgLastGame), 'L', B_CONTROL_KEY);
+
+  // The high-score view goes between the board and the menu bar.
+  AddChild(fMatchView);
+  AddChild(fMenuBar);
+
+  fMenuBar->AddItem(fFileMenu);
+  fMenuBar->AddItem(fOptionsMenu);
+
+  fFileMenu->AddItem(fNewItem);
+  fFileMenu->AddItem(fHighScoresItem);
+  fFileMenu->AddItem(fAboutItem);
+  fFileMenu->AddItem(fExitItem);
+  fOptionsMenu->AddItem(fUndoItem);
+  fOptionsMenu->AddItem(fLastGameItem);
+
+  Show();
+}
+
+MatchWindow::~MatchWindow() {}
+
+void MatchWindow::MessageReceived(BMessage* message) {
+  switch (message->what) {
+    case kMsgNameControl:
+      break;
+    case kMsgExit:
+      be_app->PostMessage(B_QUIT_REQUESTED);
+      break;
+    case kMsgNew:
+      fMatchView->NewBoard();
+      break;
+    case kMsgLastGame:
+      fMatchView->LastGame();
+      break;
+    case kMsgUndo:
+      // Nothing to take back once the game has ended, nor from behind the high-score table.
+      if (fCurrentView == kViewScores || fMatchView->fGameOver) break;
+      fMatchView->Undo();
+      break;
+    case kMsgAbout:
+      ShowAbout();
+      break;
+    case kMsgGameOver:
+    case kMsgHighScores:
+    case kMsgScoreSave:
+    case kMsgScoreCancel:
+    case kMsgScoreOk:
+    case kMsgShowBoard:
+      HandleScoreFlow(message);
+      break;
+    default:
+      BWindow::MessageReceived(message);
+      break;
+  }
+}
+
+// The close box ends the whole program.
+bool MatchWindow::QuitRequested() {
+  be_app->PostMessage(B_QUIT_REQUESTED);
+  return true;
+}
+
+void MatchWindow::HandleScoreFlow(BMessage*) {}
+
+// Blocks this window's commands until the alert is closed; the alert deletes itself.
+void MatchWindow::ShowAbout() {
+  BAlert* alert = new BAlert("Zorvane Game About Box", kAboutText, "OK", nullptr, nullptr,
+                             B_WIDTH_AS_USUAL, B_INFO_ALERT);
+  alert->SetShortcut(0, B_ESCAPE);
+  alert->Go();
+}

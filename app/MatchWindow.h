@@ -1,0 +1,44 @@
+// The main window: the board and the high-score view in one frame, the menus and every command.
+#pragma once
+
+#include "toolkit/BWindow.h"
+
+class BMenu;
+class BMenuBar;
+class BMenuItem;
+class BMessage;
+class MatchView;
+class ScoreView;
+
+// Which of the two content views is in front.
+enum : int32 {
+  kViewBoard = 1,
+  kViewScores = 2,
+};
+
+class MatchWindow : public BWindow {
+public:
+  MatchWindow();
+  ~MatchWindow() override;
+
+  void MessageReceived(BMessage* message) override;
+  bool QuitRequested() override;
+
+private:
+  // The end of a game, the high-score table and its buttons, and the way back to the board.
+  void HandleScoreFlow(BMessage* message);
+  void ShowAbout();
+
+  MatchView* fMatchView;
+  ScoreView* fScoreView;
+  int32 fCurrentView;
+  BMenuBar* fMenuBar;
+  BMenu* fFileMenu;
+  BMenuItem* fExitItem;
+  BMenuItem* fNewItem;
+  BMenuItem* fAboutItem;
+  BMenuItem* fHighScoresItem;
+  BMenu* fOptionsMenu;
+  BMenuItem* fUndoItem;
+  BMenuItem* fLastGameItem;
+};
