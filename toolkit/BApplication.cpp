@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "toolkit/Activity.h"
@@ -111,6 +112,14 @@ BWindow* BApplication::WindowAt(int32 index) const {
     if (index-- == 0) return window;
   }
   return nullptr;
+}
+
+status_t BApplication::GetAppInfo(app_info* info) const {
+  if (!info) return B_BAD_VALUE;
+  *info = app_info();
+  info->team = team_id(getpid());
+  std::snprintf(info->signature, sizeof info->signature, "%s", fSignature.c_str());
+  return zv_executable_ref(&info->ref);
 }
 
 void BApplication::AddWindow(BWindow* window) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/AppInfo.h"
 #include "toolkit/BLooper.h"
 
-struct app_info;
 class BWindow;
 class DisplayBackend;
 class HeadlessBackend;
@@ -36,6 +36,7 @@ public:
   int32 CountWindows() const;
   BWindow* WindowAt(int32 index) const;
 
+  // `ref` is the running executable; the signature is the one given to the constructor.
   status_t GetAppInfo(app_info* info) const;
   const char* Signature() const { return fSignature.c_str(); }
 

@@ -243,6 +243,11 @@ bool BLooper::WaitParked(const std::function<bool()>& done) {
   return finished;
 }
 
+void BLooper::Park() {
+  std::lock_guard<std::mutex> lock(fMutex);
+  ParkLocked();
+}
+
 void BLooper::Wake() {
   std::lock_guard<std::mutex> lock(fMutex);
   // Counted again at once, so that nobody sees the program idle before this looper resumes.

@@ -88,6 +88,8 @@ protected:
   // Meanwhile the entry being run and everything queued count as idle. `done` is evaluated
   // with fMutex held; whoever changes what it reads calls Wake().
   bool WaitParked(const std::function<bool()>& done);
+  // Parks a looper that has no thread yet; Wake() counts its queue again.
+  void Park();
   void Wake();
   // Records the calling thread as the looper's thread.
   void BindToThisThread();

@@ -20,6 +20,9 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
   fBackend = be_app ? be_app->Backend() : DisplayBackend::Get();
   if (fBackend) fBackendId = fBackend->OpenWindow(fTitle.c_str(), frame, flags);
   if (be_app) be_app->AddWindow(this);
+  // Until Show() starts the thread nothing queued here can be handled, so none of it keeps
+  // the program from counting as idle.
+  Park();
 }
 
 BWindow::~BWindow() {
@@ -61,8 +64,11 @@ void BWindow::Hide() {
 }
 
 void BWindow::StartThread() {
-  std::lock_guard<std::mutex> lock(fMutex);
-  fThread = std::thread([this] { Loop(); });
+  {
+    std::lock_guard<std::mutex> lock(fMutex);
+    fThread = std::thread([this] { Loop(); });
+  }
+  Wake();
 }
 
 void BWindow::Loop() {

@@ -1,6 +1,7 @@
 // Runs an application headless for tests: input in, pixels out, and a wait until all is idle.
 #include "toolkit/HeadlessTesting.h"
 
+#include <cstdio>
 #include <future>
 
 #include "toolkit/Activity.h"
@@ -130,6 +131,10 @@ thread_id HeadlessApp::Quit() {
   }
   if (fThread.joinable()) fThread.join();
   Display()->DiscardEvents();
+  // With the application gone nothing may be left counted, or the next WaitIdle would hang.
+  if (Activity::Pending() != 0)
+    std::fprintf(stderr, "HeadlessApp: %lld pieces of work still counted after the session\n",
+                 static_cast<long long>(Activity::Pending()));
   std::lock_guard<std::mutex> lock(fMutex);
   return fResult;
 }

@@ -1,6 +1,8 @@
 // Loopers, windows and the application: message order, locking, quitting and shut-down.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "toolkit/BMessage.h"
 #include "toolkit/BView.h"
 #include "toolkit/BWindow.h"
+#include "toolkit/HeadlessBackend.h"
 #include "toolkit/HeadlessTesting.h"
 
 using zv::testing::HeadlessApp;
@@ -267,6 +270,29 @@ TEST(Application, SessionEndQuitsWindowsThatAreBusyOrClosing) {
     app.Quit();
     EXPECT_EQ(sLiveViews.load(), 0) << "round " << round;
   }
+}
+
+TEST(Application, AppInfoNamesTheExecutableAndTheSignature) {
+  HeadlessApp app;
+  app_info info;
+  ASSERT_EQ(app.App()->GetAppInfo(&info), B_OK);
+  char exe[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+  EXPECT_EQ(info.ref.path, exe);
+  EXPECT_STREQ(info.signature, app.App()->Signature());
+}
+
+TEST(Application, DisplaySessionEndAsksTheApplicationToQuit) {
+  auto app = HeadlessApp::Start([] { return new QuittingApp(); });
+  app->OnMain([] {
+    (new RecordingWindow("one"))->Show();
+    (new RecordingWindow("never shown"))->PostMessage(ZvFourCC("wait"));
+  });
+  app->WaitIdle();  // the message queued for a window without a thread does not count
+  static_cast<HeadlessBackend*>(DisplayBackend::Get())->InjectQuit();
+  EXPECT_TRUE(app->WaitUntilQuit());
+  app->Quit();
+  EXPECT_EQ(sLiveViews.load(), 0);
 }
 
 namespace {
