@@ -25,9 +25,7 @@ public:
   void MouseUp(BPoint where) override;
   void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
   void KeyDown(const char* bytes, int32 numBytes) override;
-  void SetLabel(const char* label) override;
   void SetEnabled(bool enabled) override;
-  void SetValue(int32 value) override;
   void MakeFocus(bool focus = true) override;
   void DetachedFromWindow() override;
 

@@ -51,17 +51,27 @@ public:
   void Draw(BRect updateRect) override;
 
 protected:
+  // For a menu that is a view of its own from the start, such as a bar.
+  BMenu(BRect frame, const char* name, uint32 resizingMode, uint32 flags, menu_layout layout);
+
   // Places every item; row items get `rowHeight` when it is positive.
   void LayoutItems(float rowHeight = 0);
+  // The rectangle the laid-out items need, from (0, 0), border included for a column.
+  BRect ItemsBounds();
   // Draws the items at `offset` in `view`'s coordinates (`view` is drawing); `highlighted` is
   // an index or -1.
-  void DrawItems(BView* view, BPoint offset, int32 highlighted) const;
+  void DrawItems(BView* view, BPoint offset, int32 highlighted);
+  // Draws the menu as a drop-down, background, border and shadow included, with its
+  // top left corner at `offset` in `view`'s coordinates.
+  void DrawDropDown(BView* view, BPoint offset, int32 highlighted);
   // The index of the item under `point` (this menu's coordinates), or -1.
-  int32 ItemIndexAt(BPoint point) const;
-  // The menu bar at the top of this menu's chain, or null.
+  int32 ItemIndexAt(BPoint point);
+  // The top of this menu's chain of supermenus; its window holds the shortcuts.
   BMenu* Root();
   // Registers or removes the shortcuts of every item under this menu.
   void InstallShortcuts(bool install);
+  // Items were added, removed or changed: lay out again and redraw.
+  virtual void ItemsChanged();
 
 private:
   friend class BMenuItem;
@@ -70,7 +80,8 @@ private:
   std::vector<BMenuItem*> fItems;
   BMenuItem* fSuperitem = nullptr;
   menu_layout fLayout;
-  BRect fItemsBounds;
+  BRect fItemsBounds;  // valid while fLaidOut
   bool fEnabled = true;
+  float fRowHeight = 0;
   bool fLaidOut = false;
 };

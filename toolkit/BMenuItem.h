@@ -10,6 +10,7 @@
 class BMenu;
 class BMessage;
 class BView;
+class BWindow;
 
 // Choosing an item, in its menu or with its shortcut, posts a copy of its message to the
 // window of the menu bar it belongs to. A shortcut is a character with modifier keys; a
@@ -69,9 +70,12 @@ private:
   friend class BMenu;
   friend class BMenuBar;
 
-  void SetMenu(BMenu* menu);
-  // Registers the shortcut with the menu bar's window, or removes it.
+  // The modifiers the shortcut really needs: B_CONTROL_KEY when none were given.
+  uint32 ShortcutModifiers() const;
+  // Registers the shortcut (and those of the submenu) with the window of the menu chain's
+  // root, or removes them.
   void InstallShortcut(bool install);
+  void ReinstallShortcut();
 
   std::string fLabel;
   std::unique_ptr<BMessage> fMessage;
@@ -82,5 +86,8 @@ private:
   uint32 fModifiers = 0;
   bool fEnabled = true;
   bool fMarked = false;
-  bool fShortcutInstalled = false;
+  // Where the shortcut is registered now, and as what: removal must undo exactly that.
+  BWindow* fShortcutWindow = nullptr;
+  uint32 fInstalledKey = 0;
+  uint32 fInstalledModifiers = 0;
 };
