@@ -38,6 +38,9 @@ public:
   // Copies the frame; the window shows it as soon as the main thread gets to it.
   virtual void Present(int32 window, const uint32* pixels, int width, int height) = 0;
   virtual void CloseWindow(int32 window) = 0;
+  // The window's icon: `width` x `height` rows of 0xAARRGGBB, straight alpha, copied. Backends
+  // that show no icons ignore it.
+  virtual void SetIcon(int32 /*window*/, const uint32* /*pixels*/, int /*width*/, int /*height*/) {}
 
   // Main thread only. Blocks without using CPU until an event or a Wake().
   virtual void WaitEvent(BackendEvent* event) = 0;

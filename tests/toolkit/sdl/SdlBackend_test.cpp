@@ -1,0 +1,430 @@
+// The SDL backend on a real X server: what X shows, and what real input becomes.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/toolkit/sdl/XDisplayProbe.h"
+#include "toolkit/InterfaceDefs.h"
+#include "toolkit/SdlBackend.h"
+
+namespace {
+
+const BRect kFrame(100, 100, 701, 426);  // 602 x 327 inside, as the game's window
+const int kWidth = 602;
+const int kHeight = 327;
+const uint32 kFixed = B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE;
+
+uint32 Pattern(int x, int y) {
+  return 0xFF000000u | uint32((x * 7) & 0xFF) << 16 | uint32((y * 5) & 0xFF) << 8 | uint32((x ^ y) & 0xFF);
+}
+
+std::vector<uint32> PatternFrame(bool inverted = false) {
+  std::vector<uint32> pixels(size_t(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; y++)
+    for (int x = 0; x < kWidth; x++)
+      pixels[size_t(y) * kWidth + x] = inverted ? ~Pattern(x, y) | 0xFF000000u : Pattern(x, y);
+  return pixels;
+}
+
+// What X should show for `frame` at `scale`: each pixel a scale x scale block, no alpha.
+std::vector<uint32_t> Expected(const std::vector<uint32>& frame, int scale) {
+  std::vector<uint32_t> shown(frame.size() * scale * scale);
+  for (int y = 0; y < kHeight * scale; y++)
+    for (int x = 0; x < kWidth * scale; x++)
+      shown[size_t(y) * kWidth * scale + x] = frame[size_t(y / scale) * kWidth + x / scale] & 0xFFFFFF;
+  return shown;
+}
+
+// Runs xdotool, again when Xvfb turned its connection away (it then did nothing yet).
+void Xdotool(const std::string& arguments) {
+  std::string command = "xdotool " + arguments + " 2>&1";
+  std::string output;
+  int status = -1;
+  for (int attempt = 0; attempt < 5; attempt++) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) continue;
+    output.clear();
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    status = pclose(pipe);
+    if (status == 0 || output.find("open display") == std::string::npos) break;
+  }
+  EXPECT_EQ(status, 0) << command << ": " << output;
+}
+
+std::string WindowArg(unsigned long window) { return std::to_string(window); }
+
+void SetEnv(const char* name, const char* value) {
+  if (value != nullptr) setenv(name, value, 1);
+  else unsetenv(name);
+}
+
+// Runs the backend's loop on the main thread, as the kit does, while a script drives the
+// backend and the X server from a second thread and reads what the loop delivered.
+class SdlBackendTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    unsetenv("ZORVANE_SCALE");
+    unsetenv("GDK_SCALE");
+  }
+  void TearDown() override {
+    fBackend.reset();
+    unsetenv("ZORVANE_SCALE");
+    unsetenv("GDK_SCALE");
+  }
+
+  bool Start() {
+    fBackend.reset(CreateSdlBackend());
+    return fBackend != nullptr;
+  }
+
+  void Run(const std::function<void(XDisplayProbe&)>& script) {
+    std::atomic<bool> done{false};
+    std::thread driver([&] {
+      XDisplayProbe probe;
+      EXPECT_TRUE(probe.IsOpen());
+      if (probe.IsOpen()) script(probe);
+      done = true;
+      fBackend->Wake();
+    });
+    for (;;) {
+      BackendEvent event;
+      fBackend->WaitEvent(&event);
+      if (event.kind == BackendEvent::kWake && done) break;
+      std::lock_guard<std::mutex> lock(fLock);
+      fEvents.push_back(std::move(event));
+      fArrived.notify_all();
+    }
+    driver.join();
+  }
+
+  // The next event that is not a mouse movement, waiting up to ten seconds.
+  bool Next(BackendEvent* out) {
+    std::unique_lock<std::mutex> lock(fLock);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      while (!fEvents.empty()) {
+        BackendEvent event = std::move(fEvents.front());
+        fEvents.pop_front();
+        if (event.kind == BackendEvent::kWindowMessage && event.message.what == B_MOUSE_MOVED) continue;
+        *out = std::move(event);
+        return true;
+      }
+      if (fArrived.wait_until(lock, deadline) == std::cv_status::timeout && fEvents.empty())
+        return false;
+    }
+  }
+
+  // Skips to the next message with this code for this window.
+  bool NextMessage(int32 window, uint32 what, BMessage* out) {
+    BackendEvent event;
+    while (Next(&event))
+      if (event.kind == BackendEvent::kWindowMessage && event.window == window &&
+          event.message.what == what) {
+        *out = event.message;
+        return true;
+      }
+    return false;
+  }
+
+  // Opens the game-sized window, presents the pattern and waits until X shows it.
+  unsigned long OpenShown(XDisplayProbe& probe, const char* title, int32* id, int scale = 1) {
+    *id = fBackend->OpenWindow(title, kFrame, kFixed);
+    std::vector<uint32> frame = PatternFrame();
+    fBackend->Present(*id, frame.data(), kWidth, kHeight);
+    fBackend->ShowWindow(*id, true);
+    unsigned long window = probe.WaitForWindow(title);
+    EXPECT_NE(window, 0u);
+    if (window == 0) return 0;
+    EXPECT_TRUE(probe.WaitViewable(window, true));
+    EXPECT_EQ(probe.WaitForPixels(window, kWidth * scale, kHeight * scale, Expected(frame, scale)), 0u);
+    return window;
+  }
+
+  std::unique_ptr<DisplayBackend> fBackend;
+  std::mutex fLock;
+  std::condition_variable fArrived;
+  std::deque<BackendEvent> fEvents;
+};
+
+TEST_F(SdlBackendTest, WindowIsCreatedHiddenThenShowsEachPresentedFrame) {
+  ASSERT_TRUE(Start());
+  Run([&](XDisplayProbe& probe) {
+    int32 id = fBackend->OpenWindow("Kit window", kFrame, kFixed);
+    unsigned long window = probe.WaitForWindow("Kit window");
+    ASSERT_NE(window, 0u);
+    EXPECT_FALSE(probe.GetGeometry(window).viewable) << "shown before ShowWindow";
+    XDisplayProbe::Geometry geometry = probe.GetGeometry(window);
+    EXPECT_EQ(geometry.width, kWidth);
+    EXPECT_EQ(geometry.height, kHeight);
+    EXPECT_EQ(geometry.x, 100);
+    EXPECT_EQ(geometry.y, 100);
+
+    std::vector<uint32> first = PatternFrame();
+    fBackend->Present(id, first.data(), kWidth, kHeight);
+    fBackend->ShowWindow(id, true);
+    ASSERT_TRUE(probe.WaitViewable(window, true));
+    EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(first, 1)), 0u);
+    std::vector<uint32_t> shown = probe.ReadPixels(window, 0, 0, kWidth, kHeight);
+    ASSERT_EQ(shown.size(), size_t(kWidth) * kHeight);
+    EXPECT_EQ(shown[0], Pattern(0, 0) & 0xFFFFFF);
+    EXPECT_EQ(shown[size_t(150) * kWidth + 300], Pattern(300, 150) & 0xFFFFFF);
+    EXPECT_EQ(shown.back(), Pattern(kWidth - 1, kHeight - 1) & 0xFFFFFF);
+
+    // Presents in a row coalesce, and the last one is what stays.
+    std::vector<uint32> second = PatternFrame(true);
+    fBackend->Present(id, first.data(), kWidth, kHeight);
+    fBackend->Present(id, second.data(), kWidth, kHeight);
+    EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(second, 1)), 0u);
+
+    fBackend->SetTitle(id, "Renamed window");
+    EXPECT_EQ(probe.WaitForWindow("Renamed window"), window);
+
+    fBackend->ShowWindow(id, false);
+    EXPECT_TRUE(probe.WaitViewable(window, false));
+    fBackend->CloseWindow(id);
+    EXPECT_TRUE(probe.WaitForNoWindow("Renamed window"));
+  });
+}
+
+TEST_F(SdlBackendTest, FixedSizeFollowsTheResizeFlags) {
+  struct Case {
+    const char* title;
+    uint32 flags;
+    bool fixed;
+  };
+  const Case cases[] = {
+      {"resizable", 0, false},
+      {"not resizable", B_NOT_RESIZABLE, true},
+      {"only height resizable", B_NOT_H_RESIZABLE, false},
+      {"neither way resizable", B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE, true},
+  };
+  ASSERT_TRUE(Start());
+  Run([&](XDisplayProbe& probe) {
+    for (const Case& c : cases) fBackend->OpenWindow(c.title, kFrame, c.flags);
+    for (const Case& c : cases) {
+      unsigned long window = probe.WaitForWindow(c.title);
+      ASSERT_NE(window, 0u) << c.title;
+      EXPECT_EQ(probe.HasFixedSize(window), c.fixed) << c.title;
+    }
+  });
+}
+
+TEST_F(SdlBackendTest, ExposeRepaintsTheLastFrameWithoutTellingTheKit) {
+  ASSERT_TRUE(Start());
+  Run([&](XDisplayProbe& probe) {
+    int32 id;
+    unsigned long window = OpenShown(probe, "Exposed", &id);
+    ASSERT_NE(window, 0u);
+    {
+      std::lock_guard<std::mutex> lock(fLock);
+      fEvents.clear();
+    }
+    // X keeps no copy of an unmapped window: mapping it again leaves only what the backend redraws.
+    Xdotool("windowunmap --sync " + WindowArg(window));
+    Xdotool("windowmap --sync " + WindowArg(window));
+    EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(PatternFrame(), 1)), 0u);
+    std::lock_guard<std::mutex> lock(fLock);
+    for (const BackendEvent& event : fEvents)
+      EXPECT_TRUE(event.kind == BackendEvent::kWindowMessage && event.message.what == B_MOUSE_MOVED)
+          << "the kit heard of the expose: kind " << event.kind;
+  });
+}
+
+TEST_F(SdlBackendTest, EveryMouseButtonPressesAtThePointerInWindowCoordinates) {
+  struct Case {
+    int xButton;
+    int32 bit;
+    int x, y;
+  };
+  const Case cases[] = {{1, B_PRIMARY_MOUSE_BUTTON, 21, 37},
+                        {3, B_SECONDARY_MOUSE_BUTTON, 140, 90},
+                        {2, B_TERTIARY_MOUSE_BUTTON, kWidth - 1, kHeight - 1}};
+  ASSERT_TRUE(Start());
+  Run([&](XDisplayProbe& probe) {
+    int32 id;
+    unsigned long window = OpenShown(probe, "Mouse", &id);
+    ASSERT_NE(window, 0u);
+    for (const Case& c : cases) {
+      Xdotool("mousemove --window " + WindowArg(window) + " " + std::to_string(c.x) + " " +
+              std::to_string(c.y) + " click " + std::to_string(c.xButton));
+      BMessage down, up;
+      ASSERT_TRUE(NextMessage(id, B_MOUSE_DOWN, &down)) << "button " << c.xButton;
+      BPoint where;
+      int32 buttons = 0, clicks = 0, modifiers = -1;
+      EXPECT_EQ(down.FindPoint("where", &where), B_OK);
+      EXPECT_EQ(where, BPoint(c.x, c.y));
+      EXPECT_EQ(down.FindInt32("buttons", &buttons), B_OK);
+      EXPECT_EQ(buttons, c.bit);
+      EXPECT_EQ(down.FindInt32("clicks", &clicks), B_OK);
+      EXPECT_EQ(clicks, 1);
+      EXPECT_EQ(down.FindInt32("modifiers", &modifiers), B_OK);
+      EXPECT_EQ(modifiers & (B_SHIFT_KEY | B_CONTROL_KEY | B_COMMAND_KEY), 0);
+      ASSERT_TRUE(NextMessage(id, B_MOUSE_UP, &up));
+      EXPECT_EQ(up.FindPoint("where", &where), B_OK);
+      EXPECT_EQ(where, BPoint(c.x, c.y));
+    }
+    // A quick second press is counted as a double click.
+    Xdotool("mousemove --window " + WindowArg(window) + " 300 200 click --repeat 2 --delay 40 1");
+    BMessage first, second;
+    int32 clicks = 0;
+    ASSERT_TRUE(NextMessage(id, B_MOUSE_DOWN, &first));
+    ASSERT_TRUE(NextMessage(id, B_MOUSE_DOWN, &second));
+    EXPECT_EQ(second.FindInt32("clicks", &clicks), B_OK);
+    EXPECT_EQ(clicks, 2);
+  });
+}
+
+TEST_F(SdlBackendTest, EachKeyArrivesOnceAsTextOrAsTheKitsKeyCode) {
+  struct Key {
+    std::string bytes;
+    int32 modifiers;
+  };
+  const std::vector<Key> expected = {
+      {"n", B_CONTROL_KEY}, {"A", B_SHIFT_KEY},         {"b", 0},
+      {"1", B_CONTROL_KEY}, {"u", B_CONTROL_KEY | B_SHIFT_KEY},
+      {std::string(1, B_BACKSPACE), 0}, {std::string(1, B_ENTER), 0}, {std::string(1, B_ENTER), 0},
+      {std::string(1, B_TAB), 0},       {std::string(1, B_DELETE), 0}, {std::string(1, B_LEFT_ARROW), 0},
+      {std::string(1, B_HOME), 0},      {std::string(1, B_PAGE_DOWN), 0}, {std::string(1, B_ESCAPE), 0},
+  };
+  ASSERT_TRUE(Start());
+  Run([&](XDisplayProbe& probe) {
+    int32 id;
+    unsigned long window = OpenShown(probe, "Keys", &id);
+    ASSERT_NE(window, 0u);
+    Xdotool("mousemove --window " + WindowArg(window) + " 10 10");
+    Xdotool("windowfocus --sync " + WindowArg(window));
+    Xdotool("key ctrl+n");
+    Xdotool("type Ab");
+    Xdotool("key ctrl+1 ctrl+shift+u BackSpace Return KP_Enter Tab Delete Left Home Next Escape");
+    std::vector<Key> got;
+    BMessage key;
+    while (got.size() < expected.size() + 1 && NextMessage(id, B_KEY_DOWN, &key)) {
+      const char* bytes = nullptr;
+      int32 modifiers = 0, raw = 0;
+      EXPECT_EQ(key.FindString("bytes", &bytes), B_OK);
+      EXPECT_EQ(key.FindInt32("modifiers", &modifiers), B_OK);
+      EXPECT_EQ(key.FindInt32("key", &raw), B_OK);
+      got.push_back({bytes != nullptr ? bytes : "", int32(modifiers & (B_SHIFT_KEY | B_CONTROL_KEY | B_COMMAND_KEY))});
+      if (got.back().bytes == std::string(1, B_ESCAPE)) break;
+    }
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); i++) {
+      EXPECT_EQ(got[i].bytes, expected[i].bytes) << "key " << i;
+      EXPECT_EQ(got[i].modifiers, expected[i].modifiers) << "key " << i;
+    }
+  });
+}
+
+TEST_F(SdlBackendTest, CloseBoxAsksOnlyThatWindowToQuit) {
+  ASSERT_TRUE(Start());
+  Run([&](XDisplayProbe& probe) {
+    int32 id;
+    unsigned long window = OpenShown(probe, "Close box", &id);
+    ASSERT_NE(window, 0u);
+    probe.SendCloseRequest(window);
+    BackendEvent event;
+    ASSERT_TRUE(Next(&event));
+    EXPECT_EQ(event.kind, BackendEvent::kWindowMessage);
+    EXPECT_EQ(event.window, id);
+    EXPECT_EQ(event.message.what, B_QUIT_REQUESTED);
+    // Closing the last window is not yet the end of the program: that is the kit's decision.
+    fBackend->Wake();
+    ASSERT_TRUE(Next(&event));
+    EXPECT_EQ(event.kind, BackendEvent::kWake);
+    EXPECT_TRUE(probe.GetGeometry(window).viewable);
+  });
+}
+
+TEST_F(SdlBackendTest, TerminationSignalsBecomeQuit) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    ASSERT_TRUE(Start());
+    Run([&](XDisplayProbe& probe) {
+      // A title of its own: the window of the round before may not be gone from X yet.
+      std::string title = "Signal " + std::to_string(sig);
+      int32 id;
+      ASSERT_NE(OpenShown(probe, title.c_str(), &id), 0u);
+      kill(getpid(), sig);
+      BackendEvent event;
+      ASSERT_TRUE(Next(&event)) << "no event after signal " << sig;
+      EXPECT_EQ(event.kind, BackendEvent::kQuit) << "signal " << sig;
+    });
+    fBackend.reset();
+  }
+}
+
+TEST_F(SdlBackendTest, ScaleTwoDrawsBlocksAndMapsPressesBack) {
+  setenv("ZORVANE_SCALE", "2", 1);
+  ASSERT_TRUE(Start());
+  Run([&](XDisplayProbe& probe) {
+    int32 id;
+    unsigned long window = OpenShown(probe, "Scaled", &id, 2);
+    ASSERT_NE(window, 0u);
+    XDisplayProbe::Geometry geometry = probe.GetGeometry(window);
+    EXPECT_EQ(geometry.width, 1204);
+    EXPECT_EQ(geometry.height, 654);
+    EXPECT_TRUE(probe.HasFixedSize(window));
+    // The window is larger than the screen: these points are the ones the pointer can reach.
+    struct Press {
+      int x, y;
+      float logicalX, logicalY;
+    };
+    const Press presses[] = {{21, 21, 10, 10}, {0, 1, 0, 0}, {3, 2, 1, 1}, {801, 567, 400, 283}};
+    for (const Press& p : presses) {
+      Xdotool("mousemove --window " + WindowArg(window) + " " + std::to_string(p.x) + " " +
+              std::to_string(p.y) + " click 1");
+      BMessage down;
+      BPoint where;
+      ASSERT_TRUE(NextMessage(id, B_MOUSE_DOWN, &down));
+      EXPECT_EQ(down.FindPoint("where", &where), B_OK);
+      EXPECT_EQ(where, BPoint(p.logicalX, p.logicalY)) << "window pixel " << p.x << ", " << p.y;
+    }
+  });
+}
+
+TEST_F(SdlBackendTest, ScaleComesFromOurVariableThenFromGdks) {
+  struct Case {
+    const char* ours;
+    const char* gdk;
+    int width;
+  };
+  const Case cases[] = {
+      {"2", "3", 1204}, {nullptr, "3", 1806}, {"junk", "2", 1204}, {"0", nullptr, 602}, {nullptr, nullptr, 602},
+  };
+  for (const Case& c : cases) {
+    SetEnv("ZORVANE_SCALE", c.ours);
+    SetEnv("GDK_SCALE", c.gdk);
+    ASSERT_TRUE(Start());
+    Run([&](XDisplayProbe& probe) {
+      std::string title = "Scale choice " + std::to_string(&c - cases);
+      fBackend->OpenWindow(title.c_str(), kFrame, kFixed);
+      unsigned long window = probe.WaitForWindow(title);
+      ASSERT_NE(window, 0u);
+      EXPECT_EQ(probe.GetGeometry(window).width, c.width)
+          << "ZORVANE_SCALE=" << (c.ours ? c.ours : "-") << " GDK_SCALE=" << (c.gdk ? c.gdk : "-");
+    });
+    fBackend.reset();
+  }
+}
+
+TEST(SdlBackendWithoutDisplay, CreateGivesNull) {
+  std::string display = getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "";
+  unsetenv("DISPLAY");
+  std::unique_ptr<DisplayBackend> backend(CreateSdlBackend());
+  EXPECT_EQ(backend, nullptr);
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+// What the X server really shows: windows found by title, their geometry, hints and pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+class XDisplayProbe {
+public:
+  struct Geometry {
+    int x = 0, y = 0;  // on the root window
+    int width = 0, height = 0;
+    bool viewable = false;
+  };
+
+  XDisplayProbe();  // opens its own connection to $DISPLAY
+  ~XDisplayProbe();
+  XDisplayProbe(const XDisplayProbe&) = delete;
+  XDisplayProbe& operator=(const XDisplayProbe&) = delete;
+
+  bool IsOpen() const { return fDisplay != nullptr; }
+
+  // The top-level window with this WM_NAME, waiting up to `timeoutMs` for it; 0 if none.
+  unsigned long WaitForWindow(const std::string& title, int timeoutMs = 10000);
+  // True once no window has this title any more.
+  bool WaitForNoWindow(const std::string& title, int timeoutMs = 10000);
+  bool WaitViewable(unsigned long window, bool viewable, int timeoutMs = 10000);
+
+  Geometry GetGeometry(unsigned long window);
+  std::string Title(unsigned long window);
+  // True when the size hints pin the window to its size (minimum = maximum = size).
+  bool HasFixedSize(unsigned long window);
+  // The pixels of a rectangle of the window as 0xRRGGBB, row by row; it must be on the screen.
+  std::vector<uint32_t> ReadPixels(unsigned long window, int x, int y, int width, int height);
+  // Waits until the window shows exactly `expected` (0xRRGGBB, `width` x `height`) wherever it
+  // is on the screen; returns the mismatches left.
+  size_t WaitForPixels(unsigned long window, int width, int height,
+                       const std::vector<uint32_t>& expected, int timeoutMs = 10000);
+  // What a window manager sends when the close box is pressed.
+  void SendCloseRequest(unsigned long window);
+
+private:
+  Display* fDisplay = nullptr;
+};
