@@ -1,0 +1,93 @@
+// Test fixture: the game's own application and main window, run headless.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/Application1.h"
+#include "app/MatchWindow.h"
+#include "tests/engine/BoardText.h"
+#include "toolkit/BApplication.h"
+#include "toolkit/BMenuBar.h"
+#include "toolkit/BMenuItem.h"
+#include "toolkit/HeadlessTesting.h"
+#include "views/MatchView.h"
+
+class GameSession : public ::testing::Test {
+protected:
+  static constexpr const char* kTitle = "Zorvane Vovodid";
+
+  void SetUp() override {
+    fApp = zv::testing::HeadlessApp::Start([] { return new Application1(); });
+    fApp->WaitIdle();
+    fApp->OnMain([this] {
+      ASSERT_EQ(be_app->CountWindows(), 1);
+      fWindow = dynamic_cast<MatchWindow*>(be_app->WindowAt(0));
+    });
+    ASSERT_NE(fWindow, nullptr);
+    ASSERT_TRUE(fWindow->Lock());
+    fView = dynamic_cast<MatchView*>(fWindow->FindView("MatchView"));
+    fBar = dynamic_cast<BMenuBar*>(fWindow->FindView("MenuBar"));
+    fWindow->Unlock();
+    ASSERT_NE(fView, nullptr);
+    ASSERT_NE(fBar, nullptr);
+  }
+
+  // Runs `read` with the window locked, between two of its messages.
+  template <typename T>
+  T Locked(const std::function<T()>& read) {
+    EXPECT_TRUE(fWindow->Lock());
+    T value = read();
+    fWindow->Unlock();
+    return value;
+  }
+  Rows Board() { return Locked<Rows>([&] { return Render(*fView); }); }
+  int32 Total() { return Locked<int32>([&] { return fView->fTotalScore; }); }
+
+  // Puts a board in place on the window's thread, as if it had been dealt.
+  void Load(const Rows& rows) {
+    fWindow->PostTask([&] {
+      LoadBoard(*fView, rows);
+      fView->Invalidate();
+    });
+    fApp->WaitIdle();
+  }
+
+  // A press and release on a cell of the board.
+  void PressCell(int column, int row) {
+    const BPoint where((column - 1) * 24 + 12, 20 + (row - 1) * 24 + 12);
+    fApp->Click(kTitle, where);
+    fApp->WaitIdle();
+  }
+
+  void Shortcut(const char* letter) {
+    fApp->KeyDown(kTitle, letter, B_CONTROL_KEY);
+    fApp->WaitIdle();
+  }
+
+  // Opens a menu by its title and clicks one of its items, as a player does.
+  void Choose(int32 menu, int32 item) {
+    const BPoint title = Locked<BPoint>([&] {
+      const BRect frame = fBar->ItemAt(menu)->Frame();
+      return fBar->ConvertToWindow(
+          BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
+    });
+    fApp->Click(kTitle, title);
+    fApp->WaitIdle();
+    const BPoint entry = Locked<BPoint>([&] {
+      const BRect open = fBar->OpenMenuFrame();
+      const BRect frame = fBar->SubmenuAt(menu)->ItemAt(item)->Frame();
+      return fBar->ConvertToWindow(BPoint(open.left + (frame.left + frame.right) / 2,
+                                          open.top + (frame.top + frame.bottom) / 2));
+    });
+    fApp->Click(kTitle, entry);
+    fApp->WaitIdle();
+  }
+
+  std::unique_ptr<zv::testing::HeadlessApp> fApp;
+  MatchWindow* fWindow = nullptr;
+  MatchView* fView = nullptr;
+  BMenuBar* fBar = nullptr;
+};
