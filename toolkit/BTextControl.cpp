@@ -133,6 +133,11 @@ size_t BTextControl::OffsetAt(float x) const {
   return best;
 }
 
+void BTextControl::AttachedToWindow() {
+  BControl::AttachedToWindow();
+  if (Parent() && Parent()->ViewColor() != B_TRANSPARENT_COLOR) SetViewColor(Parent()->ViewColor());
+}
+
 void BTextControl::Draw(BRect) {
   const BRect bounds = Bounds();
   const BRect field = TextFrame();

@@ -29,6 +29,8 @@ public:
   // The field's rectangle, in the control's coordinates.
   BRect TextFrame() const;
 
+  // Takes the parent's view colour, so that the label sits on the same background.
+  void AttachedToWindow() override;
   void Draw(BRect updateRect) override;
   void MouseDown(BPoint where) override;
   void KeyDown(const char* bytes, int32 numBytes) override;

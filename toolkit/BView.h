@@ -86,7 +86,8 @@ public:
   void GetMouse(BPoint* location, uint32* buttons, bool checkMessageQueue = true);
 
   // Marks the window for an update after the message being handled (window locked; does
-  // nothing before the view is in a window). Several calls make one update.
+  // nothing before the view is in a window, or while the window paints). Several calls
+  // make one update, which repaints the whole window.
   void Invalidate();
   void Invalidate(BRect rect);
 

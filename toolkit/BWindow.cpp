@@ -189,7 +189,8 @@ void BWindow::SetTitle(const char* title) {
 void BWindow::Invalidate() { RequestUpdate(); }
 
 void BWindow::RequestUpdate() {
-  if (fUpdatePending) return;
+  // The whole window is being repainted; asking again from a Draw would repaint for ever.
+  if (fPainting || fUpdatePending) return;
   fUpdatePending = true;
   // Inside a message on our own thread the update follows the message; otherwise it is
   // queued, and before the first Show() the showing paints.
@@ -213,6 +214,7 @@ void BWindow::Paint() {
   const int width = int(fFrame.Width()) + 1;
   const int height = int(fFrame.Height()) + 1;
   if (fCanvas.Width() != width || fCanvas.Height() != height) fCanvas.Resize(width, height);
+  fPainting = true;
   fCanvas.Save();
   fCanvas.ClipTo(Bounds());
   fCanvas.FillRect(Bounds(), B_DEFAULT_VIEW_COLOR);
@@ -228,6 +230,7 @@ void BWindow::Paint() {
   }
   DrawOverlay(fCanvas);
   fCanvas.Restore();
+  fPainting = false;
   if (fBackend) fBackend->Present(fBackendId, fCanvas.Bits(), width, height);
 }
 

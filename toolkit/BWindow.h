@@ -84,9 +84,11 @@ public:
   BView* OverlayView() const { return fOverlayView; }
 
   // For a handler that must wait for another window (a modal alert) on this window's thread:
-  // releases the window's lock, sleeps until `done()` is true, keeping updates painted, and
-  // locks again. Queued messages wait. Whoever changes what `done` reads calls WakeWindow().
-  // Returns false when the window was told to quit meanwhile.
+  // releases the window's lock, sleeps until `done()` is true and locks again. Queued
+  // messages and updates wait, and the window counts as idle meanwhile. `done` runs with the
+  // window's queue mutex held, so it should read an atomic and take no lock; whoever changes
+  // what it reads calls WakeWindow(). Returns false when the window was told to quit
+  // meanwhile (the lock is held again all the same), or at once on any other thread.
   bool WaitModal(const std::function<bool()>& done);
   void WakeWindow();
 
@@ -138,6 +140,7 @@ private:
   std::thread fThread;        // guarded by fMutex
   bool fThreadEnded = false;  // guarded by fMutex
   bool fUpdatePending = false;
+  bool fPainting = false;
   std::vector<BView*> fChildren;
   std::vector<Shortcut> fShortcuts;
   BView* fFocus = nullptr;

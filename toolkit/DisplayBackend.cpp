@@ -25,15 +25,13 @@ void DisplayBackend::UseHeadless() { sHeadlessWanted.store(true); }
 
 DisplayBackend* DisplayBackend::Get() {
   static std::mutex mutex;
-  static HeadlessBackend* headless = nullptr;
   static DisplayBackend* sdl = nullptr;
   static bool sdlTried = false;
   std::lock_guard<std::mutex> lock(mutex);
   if (sHeadlessWanted.load() || HeadlessFromEnvironment()) {
     // Lives as long as the process: windows of one session after another use it.
-    static HeadlessBackend instance;
-    headless = &instance;
-    return headless;
+    static HeadlessBackend headless;
+    return &headless;
   }
   if (!sdlTried) {
     sdlTried = true;

@@ -46,6 +46,13 @@ struct Frame {
 // loop to the window's thread. Nothing here sleeps: WaitIdle() returns once every queue is
 // empty, no handler runs and every update has been presented. A window waiting for a modal
 // window (WaitModal) counts as idle, with what is queued for it.
+//
+//   auto app = zv::testing::HeadlessApp::Start([] { return new MyApplication(); });
+//   app->Click("My Window", BPoint(30, 50));   // window content coordinates
+//   app->KeyDown("My Window", "n", B_CONTROL_KEY);
+//   app->WaitIdle();
+//   EXPECT_EQ(app->Pixel("My Window", 30, 50), make_color(230, 230, 230));
+//   app->Quit();
 class HeadlessApp {
 public:
   // A plain application whose ReadyToRun() runs `readyToRun` on the main thread.

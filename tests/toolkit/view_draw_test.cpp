@@ -90,6 +90,18 @@ TEST(WindowUpdate, SeveralInvalidatesMakeOneDraw) {
   EXPECT_EQ(view->fDraws, 3);
 }
 
+TEST(WindowUpdate, InvalidateFromDrawDoesNotRepaintForEver) {
+  ProbeView* view = nullptr;
+  HeadlessApp app([&] {
+    auto* window = new ProbeWindow(BRect(0, 0, 9, 9), "again");
+    view = new ProbeView(BRect(0, 0, 9, 9), "v", kRed);
+    view->fOnDraw = [](ProbeView* v) { v->Invalidate(); };
+    window->AddChild(view);
+    window->Show();
+  });
+  EXPECT_EQ(view->fDraws, 1);
+}
+
 TEST(WindowUpdate, ParentsBeforeChildrenInAddChildOrder) {
   HookLog log;
   HeadlessApp app([&] {

@@ -1,0 +1,278 @@
+// The alert: its window and placement, how Go() answers, what the caller does meanwhile, and
+// that the alert is gone afterwards.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "tests/toolkit/WidgetTestWindow.h"
+#include "toolkit/BAlert.h"
+#include "toolkit/BApplication.h"
+#include "toolkit/HeadlessTesting.h"
+#include "toolkit/WidgetLook.h"
+
+using namespace widgets_test;
+using zv::testing::HeadlessApp;
+
+namespace {
+
+constexpr uint32 kMsgOneButton = ZvFourCC("tal1");
+constexpr uint32 kMsgThreeButtons = ZvFourCC("tal3");
+constexpr uint32 kMsgLater = ZvFourCC("tlat");
+constexpr const char* kTitle = "Zorvane Game About Box";
+constexpr int32 kNotReturned = -100;
+
+std::atomic<int> sLiveAlerts{0};
+// What the last Go() returned, for callers that are gone by the time a test looks.
+std::atomic<int32> sLastResult{kNotReturned};
+
+class CountedAlert : public BAlert {
+public:
+  CountedAlert(const char* text, const char* b0, const char* b1 = nullptr, const char* b2 = nullptr)
+      : BAlert(kTitle, text, b0, b1, b2, B_WIDTH_AS_USUAL, B_INFO_ALERT) {
+    ++sLiveAlerts;
+  }
+  ~CountedAlert() override { --sLiveAlerts; }
+};
+
+// Opens alerts from its own thread, as the game's window does for About.
+class AlertingWindow : public TestWindow {
+public:
+  AlertingWindow() : TestWindow("caller") {}
+
+  void MessageReceived(BMessage* message) override {
+    TestWindow::MessageReceived(message);
+    BAlert* alert = nullptr;
+    if (message->what == kMsgOneButton) {
+      alert = new CountedAlert("Zorvane Game v1.0\nBy the author\nwrite@example.org\nSee ReadMe for details!", "OK");
+      alert->SetShortcut(0, B_ESCAPE);
+    } else if (message->what == kMsgThreeButtons) {
+      alert = new CountedAlert("Keep this board?", "Cancel", "Discard", "Keep");
+    }
+    if (alert) {
+      fAlertFrame = alert->Frame();
+      fResult = alert->Go();
+      sLastResult = fResult.load();
+    }
+  }
+
+  std::atomic<int32> fResult{kNotReturned};
+  BRect fAlertFrame;  // window thread; read once the window is idle
+};
+
+// The game's way of ending: make every window quit, then agree.
+class QuittingApp : public BApplication {
+public:
+  QuittingApp() : BApplication("application/x-vnd.zorvane-test-alert") {}
+  bool QuitRequested() override {
+    while (CountWindows()) {
+      BWindow* window = WindowAt(0);
+      window->Lock();
+      window->Quit();
+    }
+    return true;
+  }
+};
+
+BWindow* FindAlert(HeadlessApp& app) {
+  BWindow* found = nullptr;
+  app.OnMain([&] {
+    for (int32 i = 0; i < be_app->CountWindows(); i++) {
+      if (dynamic_cast<BAlert*>(be_app->WindowAt(i))) found = be_app->WindowAt(i);
+    }
+  });
+  return found;
+}
+
+// Waits until a plain thread's alert is on screen: only then is it wholly constructed.
+BWindow* WaitForShownAlert(HeadlessApp& app) {
+  while (!app.IsShown(kTitle)) {
+    app.WaitIdle();
+    std::this_thread::yield();
+  }
+  return FindAlert(app);
+}
+
+BPoint ButtonCentre(BWindow* alert, int32 index) {
+  alert->Lock();
+  BButton* button = static_cast<BAlert*>(alert)->ButtonAt(index);
+  const BRect frame = button->ConvertToWindow(button->Bounds());
+  alert->Unlock();
+  return BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+}
+
+class AlertTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fApp = std::make_unique<HeadlessApp>([this] {
+      fWindow = new AlertingWindow();
+      fWindow->Show();
+    });
+    fApp->WaitIdle();
+  }
+
+  // Opens an alert from the caller's thread and returns it once it shows.
+  BWindow* Open(uint32 code) {
+    fWindow->PostMessage(code);
+    fApp->WaitIdle();
+    BWindow* alert = FindAlert(*fApp);
+    EXPECT_NE(alert, nullptr);
+    EXPECT_TRUE(alert && fApp->IsShown(alert));
+    return alert;
+  }
+
+  std::unique_ptr<HeadlessApp> fApp;
+  AlertingWindow* fWindow = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AlertTest, ReturnsTheIndexOfTheButtonThatClosedIt) {
+  struct Case {
+    uint32 alert;
+    int32 button;      // clicked, or -1 for the key
+    const char* key;
+    int32 expected;
+  };
+  const Case cases[] = {
+      {kMsgOneButton, 0, nullptr, 0},
+      {kMsgOneButton, -1, "\x1b", 0},  // Escape, bound to OK
+      {kMsgOneButton, -1, "\n", 0},    // Enter: the default button
+      {kMsgThreeButtons, 1, nullptr, 1},
+      {kMsgThreeButtons, 0, nullptr, 0},
+      {kMsgThreeButtons, -1, "\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "button " << c.button << " key " << (c.key ? int(c.key[0]) : 0));
+    fWindow->fResult = kNotReturned;
+    BWindow* alert = Open(c.alert);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(sLiveAlerts.load(), 1);
+    EXPECT_EQ(fWindow->fResult.load(), kNotReturned) << "Go() waits for the choice";
+    if (c.key) {
+      fApp->KeyDown(alert, c.key);
+    } else {
+      fApp->Click(alert, ButtonCentre(alert, c.button));
+    }
+    fApp->WaitIdle();
+    EXPECT_EQ(fWindow->fResult.load(), c.expected);
+    EXPECT_EQ(sLiveAlerts.load(), 0) << "the alert deletes itself";
+    EXPECT_EQ(FindAlert(*fApp), nullptr);
+  }
+}
+
+TEST_F(AlertTest, EscapeDoesNothingUnlessBound) {
+  BWindow* alert = Open(kMsgThreeButtons);
+  fApp->KeyDown(alert, "\x1b");
+  fApp->WaitIdle();
+  EXPECT_EQ(fWindow->fResult.load(), kNotReturned);
+  fApp->KeyDown(alert, "\n");
+  fApp->WaitIdle();
+  EXPECT_EQ(fWindow->fResult.load(), 2);
+}
+
+TEST_F(AlertTest, CallerHandlesNothingUntilGoReturnsThenEverythingInOrder) {
+  const zv::testing::Frame before = fApp->GetFrame(fWindow);
+  BWindow* alert = Open(kMsgOneButton);
+  fWindow->PostMessage(kMsgLater);
+  fApp->KeyDown(fWindow, "n", B_CONTROL_KEY);  // a menu shortcut waits as well
+  fApp->WaitIdle();
+  EXPECT_EQ(fWindow->Codes(), std::vector<uint32>{kMsgOneButton});
+  // The caller keeps showing its last frame.
+  EXPECT_EQ(fApp->GetFrame(fWindow).pixels, before.pixels);
+
+  fApp->Click(alert, ButtonCentre(alert, 0));
+  fApp->WaitIdle();
+  EXPECT_EQ(fWindow->Codes(), (std::vector<uint32>{kMsgOneButton, kMsgLater, kMsgNew}));
+}
+
+TEST_F(AlertTest, ScreenshotOfTheAboutBox) {
+  BWindow* alert = Open(kMsgOneButton);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_TRUE(fApp->SavePng(alert, "widgets_alert.png"));
+  // The default button's ring, the icon's disc and the text's dark pixels are all there.
+  const BPoint ok = ButtonCentre(alert, 0);
+  const zv::testing::Frame frame = fApp->GetFrame(alert);
+  int dark = 0;
+  for (int y = 16; y < 30; y++) {
+    for (int x = 64; x < frame.width; x++) dark += frame.At(x, y).red < 100 ? 1 : 0;
+  }
+  EXPECT_GT(dark, 20) << "the first line of text";
+  EXPECT_EQ(frame.At(32, 20), WidgetLook::kHighlight) << "the info icon";
+  EXPECT_EQ(frame.At(int(ok.x), int(ok.y) - 12), WidgetLook::kHighlight) << "the default button's ring";
+  fApp->KeyDown(alert, "\x1b");
+  fApp->WaitIdle();
+}
+
+TEST_F(AlertTest, SitsCentredOverTheCallerWithItsButtonsAtTheBottomRight) {
+  BWindow* alert = Open(kMsgThreeButtons);
+  const BRect caller(100, 100, 701, 426);
+  const BRect frame = fWindow->fAlertFrame;
+  EXPECT_NEAR((frame.left + frame.right) / 2, (caller.left + caller.right) / 2, 1);
+  EXPECT_NEAR((frame.top + frame.bottom) / 2, (caller.top + caller.bottom) / 2, 1);
+
+  ASSERT_TRUE(alert->Lock());
+  auto* typed = static_cast<BAlert*>(alert);
+  ASSERT_EQ(typed->CountButtons(), 3);
+  const BRect bounds = alert->Bounds();
+  float previousRight = -1;
+  for (int32 i = 0; i < 3; i++) {
+    const BRect button = typed->ButtonAt(i)->ConvertToWindow(typed->ButtonAt(i)->Bounds());
+    EXPECT_GT(button.left, previousRight) << "button " << i << " lies right of the one before";
+    EXPECT_GT(button.top, bounds.Height() / 2);
+    previousRight = button.right;
+  }
+  EXPECT_GT(previousRight, bounds.right - 20);
+  EXPECT_TRUE(typed->ButtonAt(2)->IsDefault());
+  alert->Unlock();
+  fApp->KeyDown(alert, "\n");
+  fApp->WaitIdle();
+}
+
+TEST(Alert, GoFromAPlainThreadBlocksUntilChosen) {
+  HeadlessApp app;
+  std::atomic<int32> result{kNotReturned};
+  std::thread caller([&] {
+    auto* alert = new CountedAlert("Plain thread", "No", "Yes");
+    result = alert->Go();
+  });
+  BWindow* alert = WaitForShownAlert(app);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(result.load(), kNotReturned);
+  app.Click(alert, ButtonCentre(alert, 0));
+  caller.join();
+  EXPECT_EQ(result.load(), 0);
+  app.WaitIdle();
+  EXPECT_EQ(sLiveAlerts.load(), 0);
+}
+
+TEST(Alert, QuittingWhileGoWaitsReturnsMinusOneAndLeavesNothing) {
+  AlertingWindow* window = nullptr;
+  auto app = HeadlessApp::Start([] { return new QuittingApp(); });
+  app->OnMain([&] {
+    window = new AlertingWindow();
+    window->Show();
+  });
+  window->PostMessage(kMsgOneButton);
+  app->WaitIdle();
+  ASSERT_NE(FindAlert(*app), nullptr);
+  sLastResult = kNotReturned;
+  app->Quit();
+  EXPECT_EQ(sLastResult.load(), -1);
+  EXPECT_EQ(sLiveAlerts.load(), 0);
+}
+
+TEST(Alert, ClosedByTheQuitLoopFirstGoReturnsMinusOne) {
+  // Go() on a plain thread while the application ends: the quit loop closes the alert.
+  auto app = HeadlessApp::Start([] { return new QuittingApp(); });
+  std::atomic<int32> result{kNotReturned};
+  std::thread caller([&] {
+    auto* alert = new CountedAlert("Closing", "OK");
+    result = alert->Go();
+  });
+  ASSERT_NE(WaitForShownAlert(*app), nullptr);
+  app->Quit();
+  caller.join();
+  EXPECT_EQ(result.load(), -1);
+  EXPECT_EQ(sLiveAlerts.load(), 0);
+}

@@ -1,0 +1,205 @@
+// Buttons and the text control: when a button sends, how it looks held, and the text editing.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/toolkit/WidgetTestWindow.h"
+#include "toolkit/HeadlessTesting.h"
+#include "toolkit/WidgetLook.h"
+
+using namespace widgets_test;
+using zv::testing::HeadlessApp;
+
+namespace {
+
+class ControlsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fApp = std::make_unique<HeadlessApp>([this] {
+      fWindow = new TestWindow();
+      fWindow->Show();
+    });
+    fApp->WaitIdle();
+  }
+
+  void WithLock(const std::function<void()>& task) {
+    ASSERT_TRUE(fWindow->Lock());
+    task();
+    fWindow->Unlock();
+  }
+  // A point of the button in window coordinates: its centre, or offset from it.
+  BPoint ButtonPoint(float dx = 0, float dy = 0) const {
+    return BPoint((kButtonFrame.left + kButtonFrame.right) / 2 + dx,
+                  20 + (kButtonFrame.top + kButtonFrame.bottom) / 2 + dy);
+  }
+  std::string Text() {
+    std::string text;
+    WithLock([&] { text = fWindow->fName->Text(); });
+    return text;
+  }
+
+  std::unique_ptr<HeadlessApp> fApp;
+  TestWindow* fWindow = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ControlsTest, ButtonSendsOnAReleaseInsideOnly) {
+  fApp->Click(fWindow, ButtonPoint());
+  fApp->WaitIdle();
+  EXPECT_EQ(fWindow->Codes(), std::vector<uint32>{kMsgButton});
+
+  // Pressed, dragged off and released outside: nothing.
+  fApp->MouseDown(fWindow, ButtonPoint());
+  fApp->MouseMove(fWindow, ButtonPoint(60, 0), B_PRIMARY_MOUSE_BUTTON);
+  fApp->MouseUp(fWindow, ButtonPoint(60, 0));
+  fApp->WaitIdle();
+  EXPECT_EQ(fWindow->Codes().size(), 1u);
+
+  // Dragged off and back before the release: it sends.
+  fApp->MouseDown(fWindow, ButtonPoint());
+  fApp->MouseMove(fWindow, ButtonPoint(0, 40), B_PRIMARY_MOUSE_BUTTON);
+  fApp->MouseMove(fWindow, ButtonPoint(), B_PRIMARY_MOUSE_BUTTON);
+  fApp->MouseUp(fWindow, ButtonPoint());
+  fApp->WaitIdle();
+  EXPECT_EQ(fWindow->Codes(), (std::vector<uint32>{kMsgButton, kMsgButton}));
+  // The content view behind the button never saw those presses.
+  WithLock([&] { EXPECT_TRUE(fWindow->fContent->fPresses.empty()); });
+
+  // Disabled, it ignores presses; hidden, the press goes to the view behind it.
+  WithLock([&] { fWindow->fButton->SetEnabled(false); });
+  fApp->Click(fWindow, ButtonPoint());
+  fApp->WaitIdle();
+  WithLock([&] { fWindow->fButton->Hide(); });
+  fApp->Click(fWindow, ButtonPoint());
+  fApp->WaitIdle();
+  EXPECT_EQ(fWindow->Codes().size(), 2u);
+  WithLock([&] { EXPECT_EQ(fWindow->fContent->fPresses.size(), 1u); });
+}
+
+TEST_F(ControlsTest, ButtonShowsPressedWhileHeldOverIt) {
+  // Between the label and the border.
+  const BPoint probe = ButtonPoint(-20, 6);
+  const rgb_color up = fApp->Pixel(fWindow, int(probe.x), int(probe.y));
+  fApp->MouseDown(fWindow, ButtonPoint());
+  fApp->WaitIdle();
+  const rgb_color held = fApp->Pixel(fWindow, int(probe.x), int(probe.y));
+  EXPECT_LT(int(held.red) + held.green + held.blue, int(up.red) + up.green + up.blue - 30);
+  WithLock([&] { EXPECT_EQ(fWindow->fButton->Value(), B_CONTROL_ON); });
+
+  fApp->MouseMove(fWindow, ButtonPoint(80, 0), B_PRIMARY_MOUSE_BUTTON);
+  fApp->WaitIdle();
+  EXPECT_EQ(fApp->Pixel(fWindow, int(probe.x), int(probe.y)), up) << "off the button it shows up";
+  fApp->MouseUp(fWindow, ButtonPoint(80, 0));
+  fApp->WaitIdle();
+  EXPECT_EQ(fApp->Pixel(fWindow, int(probe.x), int(probe.y)), up);
+}
+
+TEST_F(ControlsTest, TextControlEditsWholeCharacters) {
+  const char* kLeft = "\x1c";
+  const char* kRight = "\x1d";
+  const char* kHome = "\x01";
+  const char* kEnd = "\x04";
+  const char* kBackspace = "\x08";
+  const char* kDelete = "\x7f";
+  struct Case {
+    const char* start;
+    std::vector<const char*> keys;  // typed one message each
+    const char* text;
+    int32 caret;
+  };
+  const Case cases[] = {
+      {"Anonymous", {"X"}, "AnonymousX", 10},
+      {"abc", {kHome, "X", "Y"}, "XYabc", 2},
+      {"abc", {kHome, kBackspace}, "abc", 0},  // Backspace at the start
+      {"abc", {kDelete}, "abc", 3},            // Delete at the end
+      {"abc", {kHome, kDelete}, "bc", 0},
+      {"abc", {kLeft, kBackspace}, "ac", 1},
+      {"abc", {kHome, kRight, kEnd, "!"}, "abc!", 4},
+      {"", {kBackspace, kDelete, kLeft, kRight}, "", 0},
+      // Two-, three- and four-byte characters go as one.
+      {"a\xC3\xB1" "b", {kLeft, kBackspace}, "ab", 1},
+      {"x\xE2\x82\xAC\xF0\x9F\x98\x80", {kBackspace}, "x\xE2\x82\xAC", 4},
+      {"x\xE2\x82\xAC\xF0\x9F\x98\x80", {kHome, kRight, kDelete}, "x\xF0\x9F\x98\x80", 1},
+      {"\xC3\xB1\xC3\xA9", {kHome, kRight, "\xC3\xBC"}, "\xC3\xB1\xC3\xBC\xC3\xA9", 4},
+      // Control codes and broken sequences are not text.
+      {"ab", {"\t", "\x1b", "\xC3"}, "ab", 2},
+  };
+  WithLock([&] { fWindow->fName->MakeFocus(true); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start \"" << c.start << "\"");
+    WithLock([&] { fWindow->fName->SetText(c.start); });
+    for (const char* key : c.keys) fApp->KeyDown(fWindow, key);
+    fApp->WaitIdle();
+    WithLock([&] {
+      EXPECT_EQ(std::string(fWindow->fName->Text()), c.text);
+      EXPECT_EQ(fWindow->fName->CaretOffset(), c.caret);
+    });
+  }
+  EXPECT_TRUE(fWindow->Codes().empty());
+}
+
+TEST_F(ControlsTest, TypingGoesToTheFocusAndEnterSendsOnce) {
+  fApp->Type(fWindow, "zz");
+  fApp->WaitIdle();
+  EXPECT_EQ(Text(), "Anonymous") << "no focus yet";
+
+  // A click in the field gives it the focus and puts the caret where it fell.
+  const BPoint fieldStart(kNameFrame.left + 80 + 5, 20 + (kNameFrame.top + kNameFrame.bottom) / 2);
+  fApp->Click(fWindow, fieldStart);
+  fApp->Type(fWindow, "J\xC3\xA9");
+  fApp->KeyDown(fWindow, "x", B_CONTROL_KEY);  // a command key, not text
+  fApp->WaitIdle();
+  EXPECT_EQ(Text(), "J\xC3\xA9" "Anonymous");
+
+  fApp->KeyDown(fWindow, "\n");
+  fApp->WaitIdle();
+  EXPECT_EQ(fWindow->Codes(), std::vector<uint32>{kMsgNameControl});
+  EXPECT_EQ(Text(), "J\xC3\xA9" "Anonymous");
+  WithLock([&] { EXPECT_TRUE(fWindow->fContent->fKeys.empty()); });
+
+  // The window's shortcuts still win over the field.
+  fApp->KeyDown(fWindow, "n", B_CONTROL_KEY);
+  fApp->WaitIdle();
+  EXPECT_EQ(fWindow->Codes(), (std::vector<uint32>{kMsgNameControl, kMsgNew}));
+  EXPECT_EQ(Text(), "J\xC3\xA9" "Anonymous");
+}
+
+TEST_F(ControlsTest, LongTextScrollsToKeepTheCaretInsideTheField) {
+  BRect field;
+  WithLock([&] {
+    field = fWindow->fName->ConvertToWindow(fWindow->fName->TextFrame());
+    fWindow->fName->MakeFocus(true);
+    fWindow->fName->SetText("");
+  });
+  fApp->WaitIdle();
+  const zv::testing::Frame before = fApp->GetFrame(fWindow);
+  fApp->Type(fWindow, "The quick brown fox jumps over the lazy dog");
+  fApp->WaitIdle();
+
+  // Finds the caret: a column of caret-coloured pixels down the field's middle.
+  auto caretColumn = [&](const zv::testing::Frame& frame) {
+    const int middle = int((field.top + field.bottom) / 2);
+    for (int x = int(field.left); x <= int(field.right); x++) {
+      bool column = true;
+      for (int y = middle - 4; y <= middle + 4 && column; y++) column = frame.At(x, y) == WidgetLook::kCaret;
+      if (column) return x;
+    }
+    return -1;
+  };
+  const zv::testing::Frame typed = fApp->GetFrame(fWindow);
+  const int caret = caretColumn(typed);
+  EXPECT_GT(caret, int(field.right) - 8) << "caret at the end, at the field's right edge";
+  EXPECT_LE(caret, int(field.right) - 2);
+  // The label's column is left exactly as it was: the scrolled text never spills into it.
+  for (int y = int(field.top); y <= int(field.bottom); y++) {
+    for (int x = int(kNameFrame.left); x < int(field.left); x++)
+      ASSERT_EQ(typed.At(x, y), before.At(x, y)) << x << "," << y;
+  }
+
+  fApp->KeyDown(fWindow, "\x01");  // Home
+  fApp->WaitIdle();
+  const int home = caretColumn(fApp->GetFrame(fWindow));
+  EXPECT_GE(home, int(field.left) + 2);
+  EXPECT_LT(home, int(field.left) + 8);
+}
