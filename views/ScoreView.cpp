@@ -2,6 +2,7 @@
 #include "views/ScoreView.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "toolkit/AppInfo.h"
@@ -86,8 +87,10 @@ void ScoreView::LocateScoreFile() {
   if (status == B_OK) status = fScorePath->Append(kHighScoreFileName, false);
   if (status != B_OK) {
     // Without the executable's place the table still lives somewhere the player can find it.
-    fprintf(stderr, "High scores: the program's own directory is unknown; using the current one\n");
-    fScorePath->SetTo(".", kHighScoreFileName);
+    fprintf(stderr,
+            "zorvane: the game's directory is unknown; high scores are kept in the current one\n");
+    std::error_code error;
+    fScorePath->SetTo(std::filesystem::current_path(error).c_str(), kHighScoreFileName);
   }
 }
 

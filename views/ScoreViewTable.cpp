@@ -66,7 +66,7 @@ void ScoreView::SetFreshRows() {
 }
 
 void ScoreView::OpenScoreFile() {
-  fScoreFile = new BFile(fScorePath->Path(), B_READ_WRITE | B_CREATE_FILE);
+  fScoreFile = new BFile(ScorePath(), B_READ_WRITE | B_CREATE_FILE);
   off_t size = 0;
   status_t status = fScoreFile->InitCheck();
   if (status == B_OK) status = fScoreFile->GetSize(&size);
@@ -75,8 +75,8 @@ void ScoreView::OpenScoreFile() {
 
   if (status != B_OK) {
     // It may still be readable; whatever cannot be read keeps the fresh rows.
-    fprintf(stderr, "High scores: cannot open \"%s\" for writing (%s)\n", ScorePath(),
-            Describe(status));
+    fprintf(stderr, "zorvane: cannot open the high-score file \"%s\" for writing (%s)\n",
+            ScorePath(), Describe(status));
     LoadScores();
   } else if (size != 0) {
     LoadScores();
@@ -87,7 +87,7 @@ void ScoreView::OpenScoreFile() {
 
 void ScoreView::LoadScores() {
   BMessage message;
-  fScoreFile = new BFile(fScorePath->Path(), B_READ_ONLY);
+  fScoreFile = new BFile(ScorePath(), B_READ_ONLY);
   if (fScoreFile->InitCheck() != B_OK) {
     delete fScoreFile;
     fScoreFile = nullptr;
@@ -113,10 +113,11 @@ void ScoreView::LoadScores() {
 
   // The file stays as it is until the next save, so that nothing more of it is lost.
   if (!parsed) {
-    fprintf(stderr, "High scores: \"%s\" holds no table; the fresh one stands in\n", ScorePath());
+    fprintf(stderr, "zorvane: the high-score file \"%s\" holds no table; the fresh one stands in\n",
+            ScorePath());
   } else if (unread > 0) {
-    fprintf(stderr, "High scores: \"%s\" lacks %d of its rows; fresh rows stand in\n", ScorePath(),
-            int(unread));
+    fprintf(stderr, "zorvane: the high-score file \"%s\" lacks %d of its rows; fresh ones stand in\n",
+            ScorePath(), int(unread));
   }
 }
 
@@ -130,14 +131,15 @@ void ScoreView::SaveScores() {
   }
 
   // Written over the old content from the start, which is not truncated first.
-  fScoreFile = new BFile(fScorePath->Path(), B_WRITE_ONLY | B_CREATE_FILE);
+  fScoreFile = new BFile(ScorePath(), B_WRITE_ONLY | B_CREATE_FILE);
   status_t status = fScoreFile->InitCheck();
   if (status == B_OK) status = message.Flatten(fScoreFile);
   delete fScoreFile;
   fScoreFile = nullptr;
 
   if (status != B_OK) {
-    fprintf(stderr, "High scores: cannot save to \"%s\" (%s); the table is kept until the end\n",
+    fprintf(stderr,
+            "zorvane: cannot save the high scores to \"%s\" (%s); they last until the game ends\n",
             ScorePath(), Describe(status));
   }
 }

@@ -8,6 +8,7 @@
 #include "tests/views/ScoreFiles.h"
 #include "toolkit/BFile.h"
 #include "toolkit/BTextControl.h"
+#include "toolkit/HeadlessTesting.h"
 
 using namespace score_test;
 
@@ -291,6 +292,43 @@ TEST(UnwritableFile, ReadOnlyFileIsStillRead) {
   errors = StderrOf([&] { EnterScore(view.get(), 2000, "Kept"); });
   EXPECT_EQ(CountLines(errors), 1) << errors;
   EXPECT_EQ(view->Row(0).score, 2000);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own place for the file: beside the running executable.
+TEST(ScoreFileLocation, BesideTheExecutable) {
+  ScoreView::SetScoreDirectory(nullptr);
+  const std::filesystem::path expected =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path() / kHighScoreFileName;
+  const bool existed = std::filesystem::exists(expected);
+  std::string path;
+  std::string errors;
+  zv::testing::HeadlessApp app([&] {
+    errors = StderrOf([&] { path = MakeView()->ScorePath(); });
+  });
+  app.WaitIdle();
+  EXPECT_EQ(path, expected.string());
+  EXPECT_EQ(errors, "");
+  EXPECT_TRUE(std::filesystem::exists(expected));
+  if (!existed) std::filesystem::remove(expected);
+}
+
+// With no application to ask, the table lives in the current directory, and the player is told.
+TEST(ScoreFileLocation, WithoutAnApplicationTheCurrentDirectory) {
+  ScoreDirectory directory;
+  ScoreView::SetScoreDirectory(nullptr);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(directory.Path());
+  std::unique_ptr<ScoreView> view;
+  std::string errors = StderrOf([&] { view = MakeView(); });
+  std::filesystem::current_path(before);
+  EXPECT_EQ(CountLines(errors), 1) << errors;
+  EXPECT_EQ(std::filesystem::path(view->ScorePath()),
+            std::filesystem::canonical(directory.Path()) / kHighScoreFileName);
+  EXPECT_TRUE(std::filesystem::exists(directory.File()));
 }
 
 }  // namespace
