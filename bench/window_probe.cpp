@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "toolkit/DisplayBackend.h"
 #include "toolkit/InterfaceDefs.h"
 #include "toolkit/SdlBackend.h"
 

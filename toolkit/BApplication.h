@@ -14,8 +14,9 @@ class HeadlessBackend;
 
 // One per process, reachable as be_app. Run() loops on the calling thread (the main thread):
 // it handles the application's messages and waits on the display backend for input, which it
-// posts to the window concerned. Windows are deleted on this thread, so a window pointer
-// taken from WindowAt() stays valid here until the application handles its next message.
+// posts to the window concerned. A window that quits itself is deleted on this thread, so a
+// pointer taken from WindowAt() here stays valid until the application handles its next
+// message (unless another thread makes that window quit meanwhile: it deletes it itself).
 class BApplication : public BLooper {
 public:
   // Exits the process with status 1 (after one line on standard error) when no display can

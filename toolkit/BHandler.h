@@ -33,8 +33,6 @@ protected:
   void SetLooper(BLooper* looper) { fLooper = looper; }
 
 private:
-  friend class BLooper;
-  friend class BView;
   std::string fName;
   BLooper* fLooper = nullptr;
   BHandler* fNextHandler = nullptr;

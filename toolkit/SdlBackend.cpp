@@ -1,4 +1,8 @@
 // The SDL2 display backend: the only place that talks to SDL, and where its events become kit messages.
+//
+// Windows are shown at an integer scale: ZORVANE_SCALE, else GDK_SCALE, else one from the X
+// display's DPI. Every logical pixel becomes a crisp block and pointer positions are divided
+// back, so the kit only ever sees logical pixels.
 #include "toolkit/SdlBackend.h"
 
 #include <SDL.h>
@@ -13,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/DisplayBackend.h"
 #include "toolkit/InterfaceDefs.h"
 
 namespace {
@@ -33,7 +37,7 @@ sem_t gSignalSemaphore;
 std::atomic<bool> gSignalWatcherStop{false};
 volatile sig_atomic_t gSignalCount = 0;
 
-extern "C" void HandleQuitSignal(int sig) {
+void HandleQuitSignal(int sig) {
   // A second signal means the program did not get out in time: let it die the default way.
   if (++gSignalCount >= 2) {
     signal(sig, SIG_DFL);
@@ -56,11 +60,29 @@ int ScaleFromEnvironment(const char* name) {
 int ChooseScale() {
   if (int scale = ScaleFromEnvironment("ZORVANE_SCALE")) return scale;
   if (int scale = ScaleFromEnvironment("GDK_SCALE")) return scale;
-  // Only a clearly dense screen gets blocks: at 1.5x the window is still readable at 1.
+  // Only a clearly dense screen gets blocks: at 1.5x the window is still readable at 1. A
+  // Wayland compositor already enlarges windows on dense screens, so there the DPI says nothing.
   float dpi = 0;
-  if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi >= 1.6f * 96)
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && strcmp(driver, "x11") == 0 &&
+      SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi >= 1.6f * 96)
     return std::min(4, int(std::lround(dpi / 96)));
   return 1;
+}
+
+// SDL_Quit forgets every hint, so they are set again before each start.
+void SetHints(const std::string& drivers) {
+  // The software framebuffer keeps GL drivers out of the process: about a tenth of the memory.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A windowed game should neither turn the compositor off nor keep the screen saver away.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The close box is the window's business (B_QUIT_REQUESTED), not a quit of the program.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // SDL drops a press that comes within 10 ms of the window getting focus; every press counts.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
 // Rounds towards minus infinity, so that a drag left of the window stays negative.
@@ -174,12 +196,13 @@ private:
   enum : uint32 { kCreate = 1, kTitle = 2, kVisibility = 4, kFrame = 8, kIcon = 16, kClose = 32 };
 
   struct Window {
+    // Fixed when the window is opened.
     int32 id = -1;
+    BRect frame;
+    uint32 flags = 0;
     // Guarded by fLock: what the kit asked for and the main thread has not applied yet.
     uint32 changes = kCreate;
     std::string title;
-    BRect frame;
-    uint32 flags = 0;
     bool visible = false;
     std::vector<uint32> pending;  // the latest frame only, so presents coalesce
     int pendingWidth = 0;
@@ -209,10 +232,19 @@ private:
   };
 
   Window* Find(int32 id);  // fLock held
-  void Request(int32 id, uint32 change, const std::function<void(Window&)>& update);
   void Notify();           // fLock held
-  bool ApplyRequests();    // main thread; true when Wake() was called
-  void Create(Window& window);
+  // Records a change for the main thread: `update` fills in the request under the lock.
+  template <typename Update>
+  void Request(int32 id, uint32 change, Update update) {
+    std::lock_guard<std::mutex> lock(fLock);
+    Window* window = Find(id);
+    if (window == nullptr) return;
+    update(*window);
+    window->changes |= change;
+    Notify();
+  }
+  bool ApplyRequests();  // main thread; true when Wake() was called
+  void Create(Window& window, const std::string& title);
   void Blit(Window& window);
   Window* ForSdlWindow(uint32 sdlId);
   void Translate(const SDL_Event& e);
@@ -241,21 +273,6 @@ private:
   struct sigaction fOldInt = {};
   struct sigaction fOldTerm = {};
 };
-
-// SDL_Quit forgets every hint, so they are set again before each start.
-static void SetHints(const std::string& drivers) {
-  // The software framebuffer keeps GL drivers out of the process: about a tenth of the memory.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // A windowed game should neither turn the compositor off nor keep the screen saver away.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // The close box is the window's business (B_QUIT_REQUESTED), not a quit of the program.
-  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // SDL drops a press that comes within 10 ms of the window getting focus; every press counts.
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-}
 
 DisplayBackend* CreateSdlBackend() {
   // Only the desktop sessions that the environment names, unless the user picks a driver: with
@@ -333,15 +350,6 @@ void SdlBackend::Notify() {
   SDL_Event wake = {};
   wake.type = fWakeEventType;
   fWakeEventQueued = SDL_PushEvent(&wake) == 1;
-}
-
-void SdlBackend::Request(int32 id, uint32 change, const std::function<void(Window&)>& update) {
-  std::lock_guard<std::mutex> lock(fLock);
-  Window* window = Find(id);
-  if (window == nullptr) return;
-  update(*window);
-  window->changes |= change;
-  Notify();
 }
 
 int32 SdlBackend::OpenWindow(const char* title, BRect frame, uint32 flags) {
@@ -431,7 +439,7 @@ bool SdlBackend::ApplyRequests() {
   }
   for (Work& item : work) {
     Window& w = *item.window;
-    if (item.changes & kCreate) Create(w);
+    if (item.changes & kCreate) Create(w, item.title);
     if (w.sdl == nullptr) continue;
     if (item.changes & kTitle) SDL_SetWindowTitle(w.sdl, item.title.c_str());
     if (item.changes & kIcon) {
@@ -457,14 +465,14 @@ bool SdlBackend::ApplyRequests() {
   return wake;
 }
 
-void SdlBackend::Create(Window& w) {
+void SdlBackend::Create(Window& w, const std::string& title) {
   const BRect& frame = w.frame;
   int width = std::max(1, frame.IntegerWidth() + 1);
   int height = std::max(1, frame.IntegerHeight() + 1);
   bool fixed = (w.flags & B_NOT_RESIZABLE) ||
                ((w.flags & B_NOT_H_RESIZABLE) && (w.flags & B_NOT_V_RESIZABLE));
   uint32 flags = SDL_WINDOW_HIDDEN | (fixed ? 0 : SDL_WINDOW_RESIZABLE);
-  w.sdl = SDL_CreateWindow(w.title.c_str(), int(frame.left) * fScale, int(frame.top) * fScale,
+  w.sdl = SDL_CreateWindow(title.c_str(), int(frame.left) * fScale, int(frame.top) * fScale,
                            width * fScale, height * fScale, flags);
   if (w.sdl == nullptr) {
     fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
@@ -581,7 +589,7 @@ void SdlBackend::Translate(const SDL_Event& e) {
       fHeldButtons = down ? (fHeldButtons | bit) : (fHeldButtons & ~bit);
       BMessage message(down ? B_MOUSE_DOWN : B_MOUSE_UP);
       message.AddPoint("where", BPoint(FloorDiv(e.button.x, fScale), FloorDiv(e.button.y, fScale)));
-      message.AddInt32("buttons", int32(down ? fHeldButtons | bit : fHeldButtons));
+      message.AddInt32("buttons", int32(fHeldButtons));
       message.AddInt32("modifiers", int32(Modifiers(SDL_GetModState())));
       if (down) message.AddInt32("clicks", e.button.clicks);
       Emit(window, std::move(message));

@@ -9,8 +9,13 @@ if(ZV_X11_FOUND AND ZV_XVFB_RUN AND ZV_XDOTOOL)
   target_link_libraries(sdl_tests PRIVATE zorvane_toolkit PkgConfig::ZV_X11 GTest::gtest GTest::gtest_main)
   add_test(NAME sdl_backend_on_xvfb
            COMMAND ${ZV_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:sdl_tests>)
+  # The same on a 16-bit screen, where frames go through SDL's pixel conversion.
+  add_test(NAME sdl_backend_on_xvfb_16bit
+           COMMAND ${ZV_XVFB_RUN} -a -s "-screen 0 1024x768x16" $<TARGET_FILE:sdl_tests>
+                   --gtest_filter=*OtherVisuals*)
   # xvfb-run -a picks its display by looking for a free one, which races with a second xvfb-run.
-  set_tests_properties(sdl_backend_on_xvfb PROPERTIES LABELS e2e RESOURCE_LOCK xvfb TIMEOUT 300)
+  set_tests_properties(sdl_backend_on_xvfb sdl_backend_on_xvfb_16bit PROPERTIES
+                       LABELS e2e RESOURCE_LOCK xvfb TIMEOUT 300)
 else()
   message(WARNING "xvfb-run, xdotool or libX11 missing: the SDL window test is not built "
                   "(scripts/install-deps --test installs them)")

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/toolkit/sdl/XDisplayProbe.h"
+#include "toolkit/DisplayBackend.h"
 #include "toolkit/InterfaceDefs.h"
 #include "toolkit/SdlBackend.h"
 
@@ -199,6 +200,35 @@ TEST_F(SdlBackendTest, WindowIsCreatedHiddenThenShowsEachPresentedFrame) {
   });
 }
 
+// Run by its own Xvfb with a 16-bit screen, where SDL's surface is RGB565.
+TEST_F(SdlBackendTest, FramesAreConvertedForOtherVisuals) {
+  struct Band {
+    uint32 colour;
+    uint32_t rgb565;
+  };
+  const Band bands[] = {{0xFFFF0000, 0xF800}, {0xFF00FF00, 0x07E0}, {0xFF0000FF, 0x001F},
+                        {0xFFFFFFFF, 0xFFFF}, {0xFF808080, 0x8410}, {0xFF000000, 0x0000}};
+  const int bandWidth = kWidth / 6;
+  ASSERT_TRUE(Start());
+  Run([&](XDisplayProbe& probe) {
+    if (probe.Depth() != 16) {
+      GTEST_SKIP() << "needs a 16-bit screen";
+    }
+    std::vector<uint32> frame(size_t(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; y++)
+      for (int x = 0; x < kWidth; x++) frame[size_t(y) * kWidth + x] = bands[std::min(x / bandWidth, 5)].colour;
+    int32 id = fBackend->OpenWindow("Sixteen bits", kFrame, kFixed);
+    fBackend->Present(id, frame.data(), kWidth, kHeight);
+    fBackend->ShowWindow(id, true);
+    unsigned long window = probe.WaitForWindow("Sixteen bits");
+    ASSERT_NE(window, 0u);
+    std::vector<uint32_t> expected(frame.size());
+    for (size_t i = 0; i < frame.size(); i++)
+      expected[i] = bands[std::min(int(i % kWidth) / bandWidth, 5)].rgb565;
+    EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, expected), 0u);
+  });
+}
+
 TEST_F(SdlBackendTest, FixedSizeFollowsTheResizeFlags) {
   struct Case {
     const char* title;
@@ -328,6 +358,25 @@ TEST_F(SdlBackendTest, EachKeyArrivesOnceAsTextOrAsTheKitsKeyCode) {
   });
 }
 
+TEST_F(SdlBackendTest, IconIsOfferedToTheWindowManager) {
+  const uint32 icon[] = {0xFF102030, 0x80405060, 0x00000000, 0xFFFFFFFF, 0x7F010203, 0xFFABCDEF};
+  ASSERT_TRUE(Start());
+  Run([&](XDisplayProbe& probe) {
+    int32 id = fBackend->OpenWindow("Icon", kFrame, kFixed);
+    fBackend->SetIcon(id, icon, 2, 3);
+    unsigned long window = probe.WaitForWindow("Icon");
+    ASSERT_NE(window, 0u);
+    std::vector<unsigned long> offered;
+    for (int i = 0; i < 200 && offered.empty(); i++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      offered = probe.Icon(window);
+    }
+    std::vector<unsigned long> expected = {2, 3};
+    expected.insert(expected.end(), std::begin(icon), std::end(icon));
+    EXPECT_EQ(offered, expected);
+  });
+}
+
 TEST_F(SdlBackendTest, CloseBoxAsksOnlyThatWindowToQuit) {
   ASSERT_TRUE(Start());
   Run([&](XDisplayProbe& probe) {
@@ -420,11 +469,15 @@ TEST_F(SdlBackendTest, ScaleComesFromOurVariableThenFromGdks) {
 }
 
 TEST(SdlBackendWithoutDisplay, CreateGivesNull) {
-  std::string display = getenv("DISPLAY") != nullptr ? getenv("DISPLAY") : "";
-  unsetenv("DISPLAY");
+  const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  std::vector<std::pair<const char*, std::string>> saved;
+  for (const char* name : names) {
+    if (getenv(name) != nullptr) saved.emplace_back(name, getenv(name));
+    unsetenv(name);
+  }
   std::unique_ptr<DisplayBackend> backend(CreateSdlBackend());
   EXPECT_EQ(backend, nullptr);
-  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  for (auto& [name, value] : saved) setenv(name, value.c_str(), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "tests/toolkit/sdl/XDisplayProbe.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -39,6 +40,8 @@ XDisplayProbe::XDisplayProbe() {
 XDisplayProbe::~XDisplayProbe() {
   if (fDisplay != nullptr) XCloseDisplay(fDisplay);
 }
+
+int XDisplayProbe::Depth() const { return DefaultDepth(fDisplay, DefaultScreen(fDisplay)); }
 
 unsigned long XDisplayProbe::WaitForWindow(const std::string& title, int timeoutMs) {
   Window found = 0;
@@ -130,6 +133,25 @@ size_t XDisplayProbe::WaitForPixels(unsigned long window, int width, int height,
     return mismatches == 0;
   });
   return mismatches;
+}
+
+std::vector<unsigned long> XDisplayProbe::Icon(unsigned long window) {
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> icon;
+  Atom property = XInternAtom(fDisplay, "_NET_WM_ICON", False);
+  if (XGetWindowProperty(fDisplay, window, property, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr) {
+    // Format 32 properties come back as longs, whatever the size of a long; only 32 bits count.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    if (format == 32)
+      for (unsigned long i = 0; i < count; i++) icon.push_back(values[i] & 0xFFFFFFFFul);
+    XFree(data);
+  }
+  return icon;
 }
 
 void XDisplayProbe::SendCloseRequest(unsigned long window) {

@@ -21,6 +21,7 @@ public:
   XDisplayProbe& operator=(const XDisplayProbe&) = delete;
 
   bool IsOpen() const { return fDisplay != nullptr; }
+  int Depth() const;  // bits per pixel of the screen's default visual
 
   // The top-level window with this WM_NAME, waiting up to `timeoutMs` for it; 0 if none.
   unsigned long WaitForWindow(const std::string& title, int timeoutMs = 10000);
@@ -32,12 +33,15 @@ public:
   std::string Title(unsigned long window);
   // True when the size hints pin the window to its size (minimum = maximum = size).
   bool HasFixedSize(unsigned long window);
-  // The pixels of a rectangle of the window as 0xRRGGBB, row by row; it must be on the screen.
+  // The pixels of a rectangle of the window as 0xRRGGBB (raw values on other depths), row by
+  // row; it must be on the screen.
   std::vector<uint32_t> ReadPixels(unsigned long window, int x, int y, int width, int height);
   // Waits until the window shows exactly `expected` (0xRRGGBB, `width` x `height`) wherever it
   // is on the screen; returns the mismatches left.
   size_t WaitForPixels(unsigned long window, int width, int height,
                        const std::vector<uint32_t>& expected, int timeoutMs = 10000);
+  // The icon offered to window managers (_NET_WM_ICON): width, height, then 0xAARRGGBB pixels.
+  std::vector<unsigned long> Icon(unsigned long window);
   // What a window manager sends when the close box is pressed.
   void SendCloseRequest(unsigned long window);
 
