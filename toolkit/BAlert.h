@@ -13,7 +13,8 @@ class BButton;
 // The alert is a window with a thread of its own, placed over the window whose thread made
 // it (or in the middle of the screen). Its buttons sit at the bottom right, button 0 leftmost;
 // the last one is the default and answers Enter. SetShortcut binds a key to a button, such as
-// Escape (27) to a Cancel or OK button.
+// Escape (27) to a Cancel or OK button; the close box counts as that Escape button, and as no
+// choice when there is none.
 class BAlert : public BWindow {
 public:
   BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
@@ -31,7 +32,8 @@ public:
   // Shows the alert and blocks until a button is chosen; returns its index. The alert deletes
   // itself. On a window's thread that window keeps its last frame painted and its messages
   // wait in its queue. Returns -1 when the alert closes with no choice, or when the calling
-  // window is told to quit while it waits.
+  // window is told to quit while it waits. On the application's thread, which carries every
+  // window's input, it cannot wait: it deletes the alert and returns -1 at once.
   int32 Go();
 
   void MessageReceived(BMessage* message) override;

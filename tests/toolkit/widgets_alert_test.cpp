@@ -128,31 +128,41 @@ protected:
 }  // namespace
 
 TEST_F(AlertTest, ReturnsTheIndexOfTheButtonThatClosedIt) {
+  enum Action { kClick, kKey, kCloseBox };
   struct Case {
     uint32 alert;
-    int32 button;      // clicked, or -1 for the key
+    Action action;
+    int32 button;  // clicked
     const char* key;
     int32 expected;
   };
   const Case cases[] = {
-      {kMsgOneButton, 0, nullptr, 0},
-      {kMsgOneButton, -1, "\x1b", 0},  // Escape, bound to OK
-      {kMsgOneButton, -1, "\n", 0},    // Enter: the default button
-      {kMsgThreeButtons, 1, nullptr, 1},
-      {kMsgThreeButtons, 0, nullptr, 0},
-      {kMsgThreeButtons, -1, "\n", 2},
+      {kMsgOneButton, kClick, 0, nullptr, 0},
+      {kMsgOneButton, kKey, 0, "\x1b", 0},  // Escape, bound to OK
+      {kMsgOneButton, kKey, 0, "\n", 0},    // Enter: the default button
+      {kMsgOneButton, kCloseBox, 0, nullptr, 0},  // the close box counts as Escape
+      {kMsgThreeButtons, kClick, 1, nullptr, 1},
+      {kMsgThreeButtons, kClick, 0, nullptr, 0},
+      {kMsgThreeButtons, kKey, 0, "\n", 2},
+      {kMsgThreeButtons, kCloseBox, 0, nullptr, -1},  // no Escape button: no choice
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "button " << c.button << " key " << (c.key ? int(c.key[0]) : 0));
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
     fWindow->fResult = kNotReturned;
     BWindow* alert = Open(c.alert);
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(sLiveAlerts.load(), 1);
     EXPECT_EQ(fWindow->fResult.load(), kNotReturned) << "Go() waits for the choice";
-    if (c.key) {
-      fApp->KeyDown(alert, c.key);
-    } else {
-      fApp->Click(alert, ButtonCentre(alert, c.button));
+    switch (c.action) {
+      case kClick:
+        fApp->Click(alert, ButtonCentre(alert, c.button));
+        break;
+      case kKey:
+        fApp->KeyDown(alert, c.key);
+        break;
+      case kCloseBox:
+        fApp->CloseBox(alert);
+        break;
     }
     fApp->WaitIdle();
     EXPECT_EQ(fWindow->fResult.load(), c.expected);
@@ -242,6 +252,16 @@ TEST(Alert, GoFromAPlainThreadBlocksUntilChosen) {
   app.Click(alert, ButtonCentre(alert, 0));
   caller.join();
   EXPECT_EQ(result.load(), 0);
+  app.WaitIdle();
+  EXPECT_EQ(sLiveAlerts.load(), 0);
+}
+
+TEST(Alert, GoOnTheApplicationsThreadAnswersAtOnce) {
+  // That thread carries every window's input, so waiting there could never end.
+  HeadlessApp app;
+  int32 result = kNotReturned;
+  ASSERT_TRUE(app.OnMain([&] { result = (new CountedAlert("Main thread", "OK"))->Go(); }));
+  EXPECT_EQ(result, -1);
   app.WaitIdle();
   EXPECT_EQ(sLiveAlerts.load(), 0);
 }

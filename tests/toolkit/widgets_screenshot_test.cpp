@@ -50,4 +50,10 @@ TEST(WidgetsScreenshot, OpenMenuOverTheViewsWithAButtonAndAField) {
   EXPECT_LT(Brightness(nearShadow), Brightness(farShadow));
   EXPECT_LT(Brightness(farShadow), Brightness(content));
   EXPECT_EQ(frame.At(int(menu.right) + 6, int(menu.top) + 40), content);
+
+  // The other menu, reached with the arrow key, for the shortcut column.
+  app.KeyDown(window, "\x1d");
+  app.KeyDown(window, "\x1f");
+  app.WaitIdle();
+  EXPECT_TRUE(app.SavePng(window, "widgets_menu_options.png"));
 }
