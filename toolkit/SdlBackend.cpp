@@ -210,10 +210,10 @@ private:
     std::vector<uint32> icon;
     int iconWidth = 0;
     int iconHeight = 0;
-    // Main thread only.
+    // Main thread only; `shown` trades places with `pending` under the lock, so that a window
+    // holds two frames at most and presents reuse their buffers.
     SDL_Window* sdl = nullptr;
-    std::vector<uint32> incoming;  // swapped with `pending` under the lock; recycles buffers
-    std::vector<uint32> shown;     // re-presented on expose
+    std::vector<uint32> shown;  // re-presented on expose
     int shownWidth = 0;
     int shownHeight = 0;
   };
@@ -224,8 +224,6 @@ private:
     uint32 changes;
     std::string title;
     bool visible;
-    int frameWidth;
-    int frameHeight;
     std::vector<uint32> icon;
     int iconWidth;
     int iconHeight;
@@ -415,9 +413,13 @@ bool SdlBackend::ApplyRequests() {
         continue;
       }
       if (w.changes != 0) {
-        Work item{&w, w.changes, {}, w.visible, w.pendingWidth, w.pendingHeight, {}, 0, 0};
+        Work item{&w, w.changes, {}, w.visible, {}, 0, 0};
         if (w.changes & (kCreate | kTitle)) item.title = w.title;
-        if (w.changes & kFrame) std::swap(w.pending, w.incoming);
+        if (w.changes & kFrame) {
+          std::swap(w.pending, w.shown);
+          w.shownWidth = w.pendingWidth;
+          w.shownHeight = w.pendingHeight;
+        }
         if (w.changes & kIcon) {
           item.icon.swap(w.icon);
           item.iconWidth = w.iconWidth;
@@ -455,12 +457,7 @@ bool SdlBackend::ApplyRequests() {
       if (item.visible) SDL_ShowWindow(w.sdl);
       else SDL_HideWindow(w.sdl);
     }
-    if (item.changes & kFrame) {
-      std::swap(w.incoming, w.shown);
-      w.shownWidth = item.frameWidth;
-      w.shownHeight = item.frameHeight;
-      Blit(w);
-    }
+    if (item.changes & kFrame) Blit(w);
   }
   return wake;
 }
