@@ -16,7 +16,7 @@ namespace {
 const char* const kAboutText =
     "Zorvane Game v1.0\n"
     "Made by the Zorvane Vovodid team\n"
-    "How to play: README.md beside the game\n"
+    "How to play: README.md in the game's folder\n"
     "See ReadMe for details!";
 
 }  // namespace

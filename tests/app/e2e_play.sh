@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Plays the real game on an X display: the window, a full board, a group outlined and removed,
-# and the close box ending the program with status 0. Run under xvfb-run.
+# Plays the real game on an X display: the window, a full board, moves (a group outlined, then
+# removed, fallen and closed up) until a column closes, Ctrl+U, and the close box ending the
+# program with status 0. Run under xvfb-run.
 # Usage: e2e_play.sh GAME X11_CLOSE SCREEN_PROBE OUT_DIR   (OUT_DIR keeps the screenshots)
 set -euo pipefail
 game=$1 x11_close=$2 probe=$3 out=$4
 
 mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.txt
+rm -f "$out"/*.png "$out"/*.txt "$out"/*.log
 # A copy of its own, so that whatever the game keeps beside itself stays out of the build.
 pid=
 run_dir=$(mktemp -d)
@@ -15,7 +16,8 @@ cp "$game" "$run_dir/zorvane"
 
 fail() { echo "e2e: $*" >&2; exit 1; }
 
-"$run_dir/zorvane" >"$out/stdout.txt" 2>"$out/stderr.txt" &
+# At the display's own scale, one window pixel to one screen pixel.
+env -u GDK_SCALE -u ZORVANE_SCALE "$run_dir/zorvane" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 
 window=
@@ -32,7 +34,7 @@ height=$(awk '/Height:/ {print $2}' <<<"$info")
 [[ "$width x $height" == "602 x 327" ]] || fail "the window is $width x $height, not 602 x 327"
 
 # shoot NAME PROBE_ARGS...: screenshots the window into NAME.png until `screen_probe
-# PROBE_ARGS...` accepts it (the frame may still be on its way), for at most five seconds. The
+# PROBE_ARGS...` accepts it (the frame may still be on its way), for ten seconds or so. The
 # word SHOT among the arguments stands for the new picture.
 shoot() {
   local name=$1; shift
@@ -40,7 +42,7 @@ shoot() {
   for arg in "$@"; do
     if [[ $arg == SHOT ]]; then args+=("$shot"); else args+=("$arg"); fi
   done
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     import -window "$window" "$shot" 2>/dev/null || true
     if "$probe" "${args[@]}" >"$out/$name.txt" 2>"$out/$name.log"; then return 0; fi
     sleep 0.1
@@ -52,17 +54,40 @@ shoot() {
 # press X Y BUTTON: a click at a point of the window's content.
 press() { xdotool mousemove --window "$window" "$1" "$2" click "$3"; }
 
-shoot 1-start full SHOT
-read -r column row < <("$probe" pick "$out/1-start.png")
-# The cell's centre; the board starts under the 20-pixel menu strip.
-x=$(( (column - 1) * 24 + 12 ))
-y=$(( 20 + (row - 1) * 24 + 12 ))
+# key KEYS: keys typed into the window, such as ctrl+u.
+key() { xdotool key --window "$window" "$1"; }
 
-press "$x" "$y" 1
-shoot 2-selected selected SHOT "$column" "$row"
-# Any button makes a move; the secondary one takes the group away here.
-press "$x" "$y" 3
-shoot 3-removed removed "$out/1-start.png" SHOT "$column" "$row"
+shoot 00-start full SHOT
+
+# Moves until one closes a column (the probe picks moves that get there soon), each press
+# checked on the next screenshot against the rules. Every move is one trace line for each
+# press and the outline's lines for each repaint between them.
+before="$out/00-start.png"
+moves=() closed=0
+for move in $(seq -w 1 60); do
+  "$probe" pick "$before" >"$out/$move-pick.txt" 2>/dev/null || break
+  read -r column row <"$out/$move-pick.txt"
+  # The cell's centre; the board starts under the 20-pixel menu strip.
+  x=$(( (column - 1) * 24 + 12 ))
+  y=$(( 20 + (row - 1) * 24 + 12 ))
+  press "$x" "$y" 1
+  shoot "$move-selected" selected SHOT "$column" "$row"
+  # Any button makes a move; the secondary one takes the groups away here.
+  press "$x" "$y" 3
+  shoot "$move-removed" removed "$before" SHOT "$column" "$row"
+  moves+=("$move $column $row")
+  last_before=$before
+  before="$out/$move-removed.png"
+  read -r _ moved _ closed <"$out/$move-removed.txt"
+  echo "e2e: move $move at $column, $row: $moved pieces fell or slid, $closed columns closed"
+  (( closed == 0 )) || break
+done
+(( ${#moves[@]} > 0 )) || fail "no move was made"
+(( closed > 0 )) || echo "e2e: the game ended before a column closed" >&2
+
+# Ctrl+U takes the last move back.
+key ctrl+u
+shoot 99-undone same SHOT "$last_before"
 
 "$x11_close" "$window"
 status=0
@@ -71,19 +96,27 @@ kill -0 "$pid" 2>/dev/null && fail "the game is still running after its window w
 wait "$pid" || status=$?
 [[ $status -eq 0 ]] || fail "the game ended with status $status"
 
-# Standard output: the first press's cell, the outline's lines for each repaint while the
-# group was shown, the second press's cell, and nothing else.
-pressed="Mouse Point $column, $row"
+# Standard output, move by move: the first press's cell, the outline's lines once or more (one
+# block per repaint while the group was shown), the second press's cell; and nothing else.
 mapfile -t lines <"$out/stdout.txt"
-mapfile -t block <"$out/2-selected.txt"
-n=${#lines[@]}
-(( n >= 2 + ${#block[@]} )) || fail "standard output is too short"
-[[ ${lines[0]} == "$pressed" && ${lines[n-1]} == "$pressed" ]] ||
-  fail "standard output does not begin and end with \"$pressed\""
-middle=("${lines[@]:1:n-2}")
-(( ${#middle[@]} % ${#block[@]} == 0 )) || fail "standard output holds a broken outline trace"
-for i in "${!middle[@]}"; do
-  [[ ${middle[i]} == "${block[i % ${#block[@]}]}" ]] ||
-    fail "standard output line $((i + 2)) is \"${middle[i]}\", not \"${block[i % ${#block[@]}]}\""
+at=0
+for entry in "${moves[@]}"; do
+  read -r move column row <<<"$entry"
+  pressed="Mouse Point $column, $row"
+  mapfile -t block <"$out/$move-selected.txt"
+  [[ ${lines[at]-} == "$pressed" ]] || fail "move $move: line $((at + 1)) is not \"$pressed\""
+  at=$((at + 1))
+  repaints=0
+  while [[ ${lines[at]-} == "${block[0]}" ]]; do
+    for want in "${block[@]}"; do
+      [[ ${lines[at]-} == "$want" ]] || fail "move $move: line $((at + 1)) is not \"$want\""
+      at=$((at + 1))
+    done
+    repaints=$((repaints + 1))
+  done
+  (( repaints > 0 )) || fail "move $move: no outline trace after \"$pressed\""
+  [[ ${lines[at]-} == "$pressed" ]] || fail "move $move: line $((at + 1)) is not \"$pressed\""
+  at=$((at + 1))
 done
-echo "e2e: cell $column, $row; ${#block[@]} pieces outlined and removed; screenshots in $out"
+(( at == ${#lines[@]} )) || fail "standard output has $(( ${#lines[@]} - at )) lines too many"
+echo "e2e: ${#moves[@]} moves, exit status 0; screenshots in $out"

@@ -1,12 +1,16 @@
 // Reads the board back from a screenshot of the game's window and checks it against the rules.
 //
 //   screen_probe full SHOT                     every cell holds a piece, all five kinds appear
-//   screen_probe pick SHOT                     prints "COLUMN ROW" of a piece that has a group
+//   screen_probe pick SHOT                     prints "COLUMN ROW" of a piece whose group is the
+//                                              move that brings an empty column soonest
 //   screen_probe selected SHOT COLUMN ROW      that cell's group, and only it, is outlined;
 //                                              prints the outline's trace lines
 //   screen_probe removed BEFORE AFTER COLUMN ROW
 //                                              AFTER is BEFORE with that group removed, fallen
-//                                              and closed up, and nothing outlined
+//                                              and closed up, and nothing outlined; prints
+//                                              "moved N closed M": pieces that fell or slid,
+//                                              columns that closed
+//   screen_probe same SHOT OTHER               both show the same board, nothing outlined
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +78,26 @@ void PrintBoard(const MatchEngine& engine) {
   }
 }
 
+int ColumnHeight(const MatchEngine& engine, int column) {
+  int height = 0;
+  for (int r = 1; r <= engine.fBoardY; r++) height += engine.fBoard[column][r] != 0;
+  return height;
+}
+
+// Columns that hold a piece.
+int Columns(const MatchEngine& engine) {
+  int count = 0;
+  for (int c = 1; c <= engine.fBoardX; c++) count += ColumnHeight(engine, c) > 0;
+  return count;
+}
+
+bool SameBoard(const MatchEngine& a, const MatchEngine& b) {
+  for (int c = 1; c <= a.fBoardX; c++)
+    for (int r = 1; r <= a.fBoardY; r++)
+      if (a.fBoard[c][r] != b.fBoard[c][r]) return false;
+  return true;
+}
+
 bool Outlined(const Canvas& shot, int column, int row) {
   const int left = CellLeft(column);
   const int top = CellTop(row);
@@ -123,16 +147,43 @@ int main(int argc, char** argv) {
   }
 
   if (command == "pick") {
+    // Empty a column when a move can; otherwise shorten the shortest column, with the largest
+    // group that does, so that a few moves reach a column that closes.
+    int bestColumn = 0;
+    int bestRow = 0;
+    int bestScore = -1;
     for (int c = 1; c <= engine.fBoardX; c++) {
       for (int r = 1; r <= engine.fBoardY; r++) {
-        engine.BuildList(c, r);
-        if (engine.fHilighted) {
-          printf("%d %d\n", c, r);
-          return 0;
+        MatchEngine move = engine;
+        move.PressCell(c, r);
+        if (!move.fHilighted) continue;
+        const int size = move.fSelectCount;
+        move.PressCell(c, r);
+        int shortest = engine.fBoardY + 1;
+        for (int column = 1; column <= move.fBoardX; column++) {
+          const int height = ColumnHeight(move, column);
+          if (height > 0 && height < shortest) shortest = height;
+        }
+        const int score = (Columns(engine) - Columns(move)) * 100000 +
+                          (engine.fBoardY + 1 - shortest) * 1000 + size;
+        if (score > bestScore) {
+          bestScore = score;
+          bestColumn = c;
+          bestRow = r;
         }
       }
     }
-    return Fail("no group on the board");
+    if (bestScore < 0) return Fail("no group on the board");
+    printf("%d %d\n", bestColumn, bestRow);
+    return 0;
+  }
+
+  if (command == "same" && argc == 4) {
+    Canvas other;
+    MatchEngine shown;
+    if (!ReadBoard(argv[3], &other, &shown)) return 1;
+    if (!SameBoard(engine, shown)) return Fail("the boards differ");
+    return CheckOutlines(shot, engine) ? 0 : 1;
   }
 
   if (command == "selected" && argc == 5) {
@@ -153,18 +204,22 @@ int main(int argc, char** argv) {
     Canvas after;
     MatchEngine shown;
     if (!ReadBoard(argv[3], &after, &shown)) return 1;
-    bool same = true;
-    for (int c = 1; c <= engine.fBoardX; c++)
-      for (int r = 1; r <= engine.fBoardY; r++)
-        if (engine.fBoard[c][r] != shown.fBoard[c][r]) same = false;
-    if (!same) {
+    if (!SameBoard(engine, shown)) {
       fprintf(stderr, "expected:\n");
       PrintBoard(engine);
       fprintf(stderr, "shown:\n");
       PrintBoard(shown);
       return Fail("the board after the move is not the one the rules give");
     }
-    return CheckOutlines(after, engine) ? 0 : 1;
+    if (!CheckOutlines(after, engine)) return 1;
+    MatchEngine before;
+    ReadBoard(argv[2], &shot, &before);
+    int moved = 0;
+    for (int c = 1; c <= engine.fBoardX; c++)
+      for (int r = 1; r <= engine.fBoardY; r++)
+        moved += engine.fBoard[c][r] != 0 && engine.fBoard[c][r] != before.fBoard[c][r];
+    printf("moved %d closed %d\n", moved, Columns(before) - Columns(engine));
+    return 0;
   }
 
   return Fail("unknown command or wrong arguments");
