@@ -1,5 +1,5 @@
 // Makes the README's pictures with the real game on the headless display: a board part-way
-// through a game with a group selected, and the high-score table.
+// through a game with a group selected, and the high-score table once that game is over.
 // Usage: make_screenshots OUT_DIR   (writes OUT_DIR/board.png and OUT_DIR/scores.png)
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +10,11 @@
 #include "app/MatchWindow.h"
 #include "app/MessageCodes.h"
 #include "engine/MatchEngine.h"
+#include "toolkit/BButton.h"
+#include "toolkit/BTextControl.h"
 #include "toolkit/HeadlessTesting.h"
 #include "views/MatchView.h"
+#include "views/ScoreView.h"
 
 namespace {
 
@@ -38,19 +41,30 @@ Cell LargestGroup(const MatchEngine& board) {
   return best;
 }
 
+BPoint CellCentre(const Cell& cell) {
+  return BPoint((cell.column - 1) * 24 + 12, 20 + (cell.row - 1) * 24 + 12);
+}
+
+// Presses the largest group on a board with nothing selected, once to select it or twice to
+// take it. The group's cell, or one of size 0 when there is no group left.
+Cell Press(zv::testing::HeadlessApp& app, BWindow* window, MatchView* view, bool take) {
+  if (!window->Lock()) return Cell();
+  const Cell cell = view->IsHidden() ? Cell() : LargestGroup(*view);
+  window->Unlock();
+  if (cell.size == 0) return cell;
+  app.Click(kTitle, CellCentre(cell));
+  if (take) app.Click(kTitle, CellCentre(cell));
+  app.WaitIdle();
+  return cell;
+}
+
 int Fail(const char* what) {
   fprintf(stderr, "make_screenshots: %s\n", what);
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) return Fail("usage: make_screenshots OUT_DIR");
-  const std::filesystem::path out = argv[1];
-  std::error_code error;
-  std::filesystem::create_directories(out, error);
-
+// The game from its start to the two pictures; its exit status.
+int TakeScreenshots(const std::filesystem::path& out) {
   auto app = zv::testing::HeadlessApp::Start([] { return new Application1(); });
   app->WaitIdle();
   MatchWindow* window = nullptr;
@@ -67,29 +81,52 @@ int main(int argc, char** argv) {
 
   // Two moves, each the largest group, then the next largest selected: fallen pieces, a
   // total and an outline.
+  Cell selected;
   for (int move = 1; move <= 3; move++) {
-    if (!window->Lock()) return Fail("the window went away");
-    const Cell cell = LargestGroup(*view);
-    window->Unlock();
-    if (cell.size == 0) return Fail("the board has no group left");
-    const BPoint where((cell.column - 1) * 24 + 12, 20 + (cell.row - 1) * 24 + 12);
-    app->Click(kTitle, where);
-    if (move < 3) app->Click(kTitle, where);
-    app->WaitIdle();
+    selected = Press(*app, window, view, move < 3);
+    if (selected.size == 0) return Fail("the board has no group left");
   }
-  if (!window->Lock()) return Fail("the window went away");
-  const bool selected = view->fHilighted;
-  window->Unlock();
-  if (!selected) return Fail("no group is selected");
   const std::string board = (out / "board.png").string();
   if (!app->SavePng(kTitle, board.c_str())) return Fail("cannot write board.png");
 
-  window->PostMessage(kMsgHighScores);
+  // The same group taken, and the game played out the same way: the high-score view comes
+  // and offers the score for a name.
+  app->Click(kTitle, CellCentre(selected));
   app->WaitIdle();
-  const std::string scores = (out / "scores.png").string();
-  if (!app->SavePng(kTitle, scores.c_str())) return Fail("cannot write scores.png");
+  while (Press(*app, window, view, true).size > 0) {
+  }
+  if (!window->Lock()) return Fail("the window went away");
+  ScoreView* scores = dynamic_cast<ScoreView*>(window->FindView("ScoreView"));
+  BPoint save;
+  if (scores != nullptr && !scores->IsHidden() && !scores->SaveButton()->IsHidden()) {
+    scores->NameControl()->SetText("Player One");
+    const BRect button = scores->SaveButton()->ConvertToWindow(scores->SaveButton()->Bounds());
+    save = BPoint((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  }
+  window->Unlock();
+  if (save == BPoint()) return Fail("the game's end did not offer its score for a name");
+  app->Click(kTitle, save);
+  app->WaitIdle();
+  const std::string table = (out / "scores.png").string();
+  if (!app->SavePng(kTitle, table.c_str())) return Fail("cannot write scores.png");
 
   app->Quit();
-  printf("make_screenshots: wrote %s and %s\n", board.c_str(), scores.c_str());
+  printf("make_screenshots: wrote %s and %s\n", board.c_str(), table.c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return Fail("usage: make_screenshots OUT_DIR");
+  const std::filesystem::path out = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(out, error);
+  // A score file of its own, fresh: the table a new player sees, whatever was played here.
+  char scores[] = "/tmp/zorvane-screenshots-XXXXXX";
+  if (mkdtemp(scores) == nullptr) return Fail("cannot make a folder for the score file");
+  ScoreView::SetScoreDirectory(scores);
+  const int status = TakeScreenshots(out);
+  std::filesystem::remove_all(scores, error);
+  return status;
 }
