@@ -9,6 +9,7 @@
 #include "toolkit/BMenuItem.h"
 #include "toolkit/BMessage.h"
 #include "views/MatchView.h"
+#include "views/ScoreView.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ MatchWindow::MatchWindow()
   // Both content views get this frame; it reaches past the window's bottom-right corner.
   BRect contentFrame(0, 20, 610, 350);
 
-  // The high-score view is made here, with the same frame, and hidden at once.
+  fScoreView = new ScoreView(contentFrame, 25, 12);
+  fScoreView->Hide();
 
   fMatchView = new MatchView(contentFrame);
   fCurrentView = kViewBoard;
@@ -47,6 +49,7 @@ MatchWindow::MatchWindow()
 
   // The high-score view goes between the board and the menu bar.
   AddChild(fMatchView);
+  AddChild(fScoreView);
   AddChild(fMenuBar);
 
   fMenuBar->AddItem(fFileMenu);
@@ -72,9 +75,11 @@ void MatchWindow::MessageReceived(BMessage* message) {
       be_app->PostMessage(B_QUIT_REQUESTED);
       break;
     case kMsgNew:
+      if (!LeaveScores()) break;
       fMatchView->NewBoard();
       break;
     case kMsgLastGame:
+      if (!LeaveScores()) break;
       fMatchView->LastGame();
       break;
     case kMsgUndo:
@@ -105,9 +110,55 @@ bool MatchWindow::QuitRequested() {
   return true;
 }
 
-void MatchWindow::HandleScoreFlow(BMessage*) {
-  // Until there is a high-score view the board stays in front: a finished game stays on it.
-  if (fScoreView == nullptr) return;
+void MatchWindow::ChangeView(int32 view) {
+  // Our views count Show and Hide, so each is called only on a view in the other state.
+  if (view == kViewBoard) {
+    fCurrentView = kViewBoard;
+    if (!fScoreView->IsHidden()) fScoreView->Hide();
+    if (fMatchView->IsHidden()) fMatchView->Show();
+  } else if (view == kViewScores) {
+    fCurrentView = kViewScores;
+    if (!fMatchView->IsHidden()) fMatchView->Hide();
+    if (fScoreView->IsHidden()) fScoreView->Show();
+  }
+}
+
+bool MatchWindow::LeaveScores() {
+  if (fCurrentView != kViewScores) return true;
+  if (!fScoreView->IsDismissed()) return false;
+  ChangeView(kViewBoard);
+  return true;
+}
+
+void MatchWindow::HandleScoreFlow(BMessage* message) {
+  switch (message->what) {
+    case kMsgGameOver:
+      ChangeView(kViewScores);
+      fScoreView->Display(kDisplayNewScore, fMatchView->GetScore());
+      break;
+    case kMsgHighScores:
+      ChangeView(kViewScores);
+      fScoreView->Display(kDisplayScores, -1);
+      break;
+    case kMsgScoreSave:
+      // Only a pending entry is saved: a second Save queued behind the first enters nothing.
+      if (fScoreView->IsDismissed()) break;
+      fScoreView->AddToHighScore();
+      fScoreView->Display(kDisplayScores, -1);
+      break;
+    case kMsgScoreCancel:
+      fScoreView->Display(kDisplayScores, -1);
+      break;
+    case kMsgScoreOk: {
+      // Handled here and now, so that the board is back before the next queued message.
+      BMessage showBoard(kMsgShowBoard);
+      MessageReceived(&showBoard);
+      break;
+    }
+    case kMsgShowBoard:
+      ChangeView(kViewBoard);
+      break;
+  }
 }
 
 // Blocks this window's commands until the alert is closed; the alert deletes itself.
