@@ -39,10 +39,12 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// ZV_SOAK_STEPS overrides the length; ThreadSanitizer runs a tenth, for time.
+// ZV_SOAK_STEPS overrides the length. ThreadSanitizer watches every pixel that a repaint
+// writes, some fifty times slower than without it, so it runs a fiftieth: the run is one
+// thread's work, and the threads meet only at the queue, which that many steps cover.
 int StepCount() {
   if (const char* steps = std::getenv("ZV_SOAK_STEPS")) return std::atoi(steps);
-  return kThreadSanitizer ? 10000 : 100000;
+  return kThreadSanitizer ? 2000 : 100000;
 }
 
 // Standard output into a file while the run prints its trace, so that it can be read back.
