@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/app/SoakRules.h"
+#include "tests/app/TraceLines.h"
 #include "toolkit/BPoint.h"
 #include "toolkit/BRect.h"
 
@@ -21,11 +22,8 @@ namespace soak {
 
 enum class State { kBoard, kEntry, kTable };
 
-constexpr uint64_t kHashStart = 14695981039346656037ull;
-// FNV-1a, one value at a time.
-inline uint64_t Hash(uint64_t hash, int64_t value) {
-  return (hash ^ uint64_t(value)) * 1099511628211ull;
-}
+using trace_lines::Hash;
+using trace_lines::kHashStart;
 
 // How a step reaches the window.
 enum class Kind {

@@ -12,6 +12,7 @@
 
 #include "tests/app/GameSession.h"
 #include "tests/app/SoakRun.h"
+#include "tests/app/TraceLines.h"
 
 namespace {
 
@@ -72,53 +73,6 @@ private:
   int fSaved = -1;
 };
 
-// Reads the trace back: "Mouse Point c, r" for every press on the board, "c,  r,  x" for the
-// outline of each marked cell, and the ranking's row indexes, which end no line of their own.
-// Anything else fails.
-struct Trace {
-  uint64_t presses = soak::kHashStart;
-  int pressLines = 0;
-  uint64_t ranking = soak::kHashStart;
-  std::string stray;
-};
-
-// "Mouse Point c, r" exactly, or false.
-bool PressLine(const std::string& line, int* column, int* row) {
-  return std::sscanf(line.c_str(), "Mouse Point %d, %d", column, row) == 2 &&
-         line == "Mouse Point " + std::to_string(*column) + ", " + std::to_string(*row);
-}
-
-// "c,  r,  x" exactly, for a cell of the board, x being c × 24.
-bool OutlineLine(const std::string& line) {
-  int column, row, x;
-  return std::sscanf(line.c_str(), "%d,  %d,  %d", &column, &row, &x) == 3 && column >= 1 &&
-         column <= 25 && row >= 1 && row <= 12 && x == column * 24 &&
-         line == std::to_string(column) + ",  " + std::to_string(row) + ",  " + std::to_string(x);
-}
-
-Trace ReadTrace(const std::string& path) {
-  Trace trace;
-  std::ifstream in(path);
-  std::string line;
-  int column, row;
-  while (std::getline(in, line)) {
-    if (OutlineLine(line)) continue;
-    // The ranking's digits end no line: the next press's line starts right behind them.
-    size_t digits = 0;
-    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') digits++;
-    const std::string rest = line.substr(digits);
-    if (!rest.empty() && !PressLine(rest, &column, &row)) {
-      if (trace.stray.empty()) trace.stray = line;
-      continue;
-    }
-    for (size_t i = 0; i < digits; i++) trace.ranking = soak::Hash(trace.ranking, line[i]);
-    if (rest.empty()) continue;
-    trace.presses = soak::Hash(soak::Hash(trace.presses, column), row);
-    trace.pressLines++;
-  }
-  return trace;
-}
-
 TEST_F(GameSession, SoakOfRandomPressesAndCommands) {
   const int steps = StepCount();
   const int warmUp = std::min(1000, steps);
@@ -164,7 +118,8 @@ TEST_F(GameSession, SoakOfRandomPressesAndCommands) {
     EXPECT_GT(report.undos, 0);
   }
 
-  const Trace trace = ReadTrace(captured.Path());
+  std::ifstream printed(captured.Path());
+  const trace_lines::Trace trace = trace_lines::Read(printed);
   EXPECT_EQ(trace.stray, "") << "standard output carries a line that is no trace";
   EXPECT_EQ(trace.pressLines, report.pressLines);
   EXPECT_EQ(trace.presses, report.pressTrace) << "the presses' trace lines differ";
