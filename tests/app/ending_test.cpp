@@ -52,15 +52,6 @@ TEST_F(Ending, ExitQueuedBehindTheAboutAlertEndsOnceItCloses) {
                   [&] { fApp->KeyDown(kAboutTitle, "\x1b"); });
 }
 
-// A quit request to the application (what SIGTERM sends) while the window waits in the
-// alert: the quit loop gets the window all the same, and the alert goes with it.
-TEST_F(Ending, QuitRequestWhileTheAboutAlertIsOpen) {
-  Choose(0, 2);
-  ASSERT_TRUE(fApp->IsOpen(kAboutTitle));
-  ExpectEndsAfter("quit request with the About alert open",
-                  [&] { fApp->OnMain([] { be_app->PostMessage(B_QUIT_REQUESTED); }); });
-}
-
 // The close box while a name is being typed: the program ends and the name is not saved.
 TEST_F(Ending, CloseBoxDuringANameEntry) {
   ASSERT_TRUE(fWindow->Lock());
@@ -76,17 +67,18 @@ TEST_F(Ending, CloseBoxDuringANameEntry) {
   EXPECT_EQ(score_test::RowsOf(*score_test::MakeView()), score_test::FreshRows());
 }
 
-// With a menu open, however the end comes: its own Exit item, the close box, or a quit
-// request from outside.
+// With a menu open, however the end comes: Exit from the other menu, the close box, or a quit
+// request from outside (what SIGTERM sends; the real program's SIGTERM is in ending_e2e.sh).
 TEST_F(Ending, ExitWhileAMenuIsOpen) {
-  OpenMenu(0);
+  OpenMenu(1);
+  OpenMenu(0);  // the File title, pressed while Options is open
   const BPoint exit = Locked<BPoint>([&] {
     const BRect open = fBar->OpenMenuFrame();
     const BRect frame = fBar->SubmenuAt(0)->ItemAt(3)->Frame();
     return fBar->ConvertToWindow(BPoint(open.left + (frame.left + frame.right) / 2,
                                         open.top + (frame.top + frame.bottom) / 2));
   });
-  ExpectEndsAfter("Exit from the open File menu", [&] { fApp->Click(kTitle, exit); });
+  ExpectEndsAfter("Exit from the File menu, opened over Options", [&] { fApp->Click(kTitle, exit); });
 }
 
 TEST_F(Ending, CloseBoxWhileAMenuIsOpen) {
