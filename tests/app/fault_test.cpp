@@ -2,9 +2,7 @@
 // starts with ten good rows, says what went wrong in one line, and keeps a saved row in memory.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include "app/MatchWindow.h"
 #include "tests/app/TraceLines.h"
 #include "tests/engine/BoardText.h"
+#include "tests/views/ModesBindRoot.h"
 #include "tests/views/ScoreFiles.h"
 #include "toolkit/BButton.h"
 #include "toolkit/HeadlessTesting.h"
@@ -27,32 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kTitle = "Zorvane Vovodid";
-
-// File modes bind root too while this lives: the calling thread gives up the capabilities
-// that pass over them, and so does every thread it starts meanwhile (the application's).
-class ModesBindRoot {
-public:
-  ModesBindRoot() {
-    if (syscall(SYS_capget, &fHeader, fSaved) != 0) return;
-    __user_cap_data_struct reduced[2] = {fSaved[0], fSaved[1]};
-    reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH);
-    fChanged = syscall(SYS_capset, &fHeader, reduced) == 0;
-  }
-  ~ModesBindRoot() {
-    if (fChanged) syscall(SYS_capset, &fHeader, fSaved);
-  }
-  // True when `path` is out of reach for `flags` now.
-  static bool Denied(const std::string& path, int flags) {
-    const int fd = open(path.c_str(), flags | O_NONBLOCK);
-    if (fd >= 0) close(fd);
-    return fd < 0;
-  }
-
-private:
-  __user_cap_header_struct fHeader{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct fSaved[2] = {};
-  bool fChanged = false;
-};
 
 std::vector<Row> Custom() {
   std::vector<Row> rows;
