@@ -158,6 +158,9 @@ void MatchWindow::HandleScoreFlow(BMessage* message) {
       fScoreView->Display(kDisplayScores, -1);
       break;
     case kMsgScoreOk: {
+      // The Ok button is hidden while a name entry is pending; an Ok from before the entry
+      // would leave the entry half done behind the board.
+      if (!fScoreView->IsDismissed()) break;
       // Handled here and now, so that the board is back before the next queued message.
       BMessage showBoard(kMsgShowBoard);
       MessageReceived(&showBoard);

@@ -26,6 +26,8 @@ public:
 
   // Brings kViewBoard or kViewScores to the front and hides the other; other ids do nothing.
   void ChangeView(int32 view);
+  // kViewBoard or kViewScores: the view in front.
+  int32 CurrentView() const { return fCurrentView; }
 
 private:
   // The end of a game, the high-score table and its buttons, and the way back to the board.

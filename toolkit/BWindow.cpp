@@ -51,12 +51,16 @@ BWindow::~BWindow() {
 
 void BWindow::Show() {
   const bool nowShown = fHideCount > 0 && --fHideCount == 0;
-  if (!fStarted.exchange(true)) StartThread();
+  const bool first = !fStarted.exchange(true);
+  if (first) StartThread();
   if (nowShown) {
     if (fBackend) fBackend->ShowWindow(fBackendId, true);
     fUpdatePending = false;
     RequestUpdate();
   }
+  // Counted by the application from here on. Before, the window may still be under
+  // construction on this thread, and another thread must not make it quit meanwhile.
+  if (first) fListed.store(true);
 }
 
 void BWindow::Hide() {

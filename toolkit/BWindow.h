@@ -140,6 +140,7 @@ private:
   int32 fBackendId = -1;
   int32 fHideCount = 1;
   std::atomic<bool> fStarted{false};
+  std::atomic<bool> fListed{false};  // shown once, and counted by the application
   std::thread fThread;        // guarded by fMutex
   bool fThreadEnded = false;  // guarded by fMutex
   bool fUpdatePending = false;

@@ -43,6 +43,8 @@ const char* Describe(status_t status) {
       return "a part of its path is not a directory";
     case B_NAME_TOO_LONG:
       return "its name is too long";
+    case B_NOT_ALLOWED:
+      return "it is not a plain file";
     default:
       return "input/output error";
   }

@@ -226,6 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{"EntryNew", State::kEntry, kMsgNew, State::kEntry},
         Transition{"EntryLastGame", State::kEntry, kMsgLastGame, State::kEntry},
         Transition{"EntryUndo", State::kEntry, kMsgUndo, State::kEntry},
+        // Only a message from before the entry can carry Ok then: its button is hidden.
+        Transition{"EntryOk", State::kEntry, kMsgScoreOk, State::kEntry},
         Transition{"TableOk", State::kTable, kMsgScoreOk, State::kBoard},
         Transition{"TableHighScores", State::kTable, kMsgHighScores, State::kTable},
         Transition{"TableUndo", State::kTable, kMsgUndo, State::kTable},

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "tests/views/ModesBindRoot.h"
 #include "tests/views/ScoreFiles.h"
 #include "toolkit/BFile.h"
 #include "toolkit/BTextControl.h"
@@ -281,10 +282,13 @@ TEST(UnwritableFile, PathRunsThroughAFile) {
 
 // A file the player may read but not write: its table is still shown.
 TEST(UnwritableFile, ReadOnlyFileIsStillRead) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes a read-only file anyway";
   ScoreDirectory directory;
   WriteTable(directory.File(), Custom());
   std::filesystem::permissions(directory.File(), std::filesystem::perms::owner_read);
+  ModesBindRoot modes;
+  if (!ModesBindRoot::Denied(directory.File(), O_WRONLY))
+    GTEST_SKIP() << "this process writes a read-only file (root, without a way to drop "
+                    "CAP_DAC_OVERRIDE)";
   std::unique_ptr<ScoreView> view;
   std::string errors = StderrOf([&] { view = MakeView(); });
   EXPECT_EQ(CountLines(errors), 1) << errors;

@@ -3,8 +3,8 @@
 //
 //   score_probe write FILE NAME SCORE   a table of ten rows NAME, SCORE
 //   score_probe read FILE               the table's rows, one "NAME<TAB>SCORE" line each
-//   score_probe menu                    "FX FY HX HY": the centres of the "File" title and, with
-//                                       that menu open, of its "High Scores" item
+//   score_probe menu [ITEM]             "FX FY HX HY": the centres of the "File" title and, with
+//                                       that menu open, of its ITEM ("High Scores" by default)
 //   score_probe view SHOT               prints "board", "entry" or "table"
 //   score_probe table SHOT DIR          SHOT shows the table of DIR's score file, pixel for pixel
 #include <stdlib.h>
@@ -97,7 +97,7 @@ BPoint CentreInWindow(BView* view, BRect frame, BPoint origin = BPoint(0, 0)) {
 }
 
 // Asks the game's own window, run headless, where its menu puts things.
-int Menu() {
+int Menu(const char* label) {
   Scratch scratch;
   auto app = zv::testing::HeadlessApp::Start([] { return new Application1(); });
   app->WaitIdle();
@@ -112,12 +112,12 @@ int Menu() {
   window->Unlock();
   app->WaitIdle();
   window->Lock();
-  const BMenuItem* item = bar->SubmenuAt(file)->FindItem("High Scores");
+  const BMenuItem* item = bar->SubmenuAt(file)->FindItem(label);
   const BPoint highScores =
       item ? CentreInWindow(bar, item->Frame(), bar->OpenMenuFrame().LeftTop()) : BPoint(-1, -1);
   bar->OpenMenu(-1);
   window->Unlock();
-  if (item == nullptr) return Fail("the File menu has no \"High Scores\"");
+  if (item == nullptr) return Fail(std::string("the File menu has no \"") + label + "\"");
   printf("%d %d %d %d\n", int(title.x), int(title.y), int(highScores.x), int(highScores.y));
   return 0;
 }
@@ -187,8 +187,8 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "write" && argc == 5) return Write(argv[2], argv[3], atoi(argv[4]));
   if (command == "read" && argc == 3) return Read(argv[2]);
-  if (command == "menu" && argc == 2) return Menu();
+  if (command == "menu" && argc <= 3) return Menu(argc == 3 ? argv[2] : "High Scores");
   if (command == "view" && argc == 3) return View(argv[2]);
   if (command == "table" && argc == 4) return Table(argv[2], argv[3]);
-  return Fail("usage: write FILE NAME SCORE | read FILE | menu | view SHOT | table SHOT DIR");
+  return Fail("usage: write FILE NAME SCORE | read FILE | menu [ITEM] | view SHOT | table SHOT DIR");
 }
