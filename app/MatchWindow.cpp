@@ -4,11 +4,15 @@
 #include "app/MessageCodes.h"
 #include "toolkit/BAlert.h"
 #include "toolkit/BApplication.h"
+#include "toolkit/BEntry.h"
 #include "toolkit/BMenu.h"
 #include "toolkit/BMenuBar.h"
 #include "toolkit/BMenuItem.h"
 #include "toolkit/BMessage.h"
+#include "toolkit/BPath.h"
+#include "toolkit/Canvas.h"
 #include "views/MatchView.h"
+#include "views/ScoreView.h"
 
 namespace {
 
@@ -27,7 +31,8 @@ MatchWindow::MatchWindow()
   // Both content views get this frame; it reaches past the window's bottom-right corner.
   BRect contentFrame(0, 20, 610, 350);
 
-  // The high-score view is made here, with the same frame, and hidden at once.
+  fScoreView = new ScoreView(contentFrame, 25, 12);
+  fScoreView->Hide();
 
   fMatchView = new MatchView(contentFrame);
   fCurrentView = kViewBoard;
@@ -47,6 +52,7 @@ MatchWindow::MatchWindow()
 
   // The high-score view goes between the board and the menu bar.
   AddChild(fMatchView);
+  AddChild(fScoreView);
   AddChild(fMenuBar);
 
   fMenuBar->AddItem(fFileMenu);
@@ -60,6 +66,8 @@ MatchWindow::MatchWindow()
   fOptionsMenu->AddItem(fLastGameItem);
 
   Show();
+  // Queued behind the first update, so that reading the file never delays the first frame.
+  PostMessage(kMsgLoadIcon);
 }
 
 MatchWindow::~MatchWindow() {}
@@ -72,9 +80,11 @@ void MatchWindow::MessageReceived(BMessage* message) {
       be_app->PostMessage(B_QUIT_REQUESTED);
       break;
     case kMsgNew:
+      if (!LeaveScores()) break;
       fMatchView->NewBoard();
       break;
     case kMsgLastGame:
+      if (!LeaveScores()) break;
       fMatchView->LastGame();
       break;
     case kMsgUndo:
@@ -84,6 +94,9 @@ void MatchWindow::MessageReceived(BMessage* message) {
       break;
     case kMsgAbout:
       ShowAbout();
+      break;
+    case kMsgLoadIcon:
+      LoadIcon();
       break;
     case kMsgGameOver:
     case kMsgHighScores:
@@ -105,9 +118,58 @@ bool MatchWindow::QuitRequested() {
   return true;
 }
 
-void MatchWindow::HandleScoreFlow(BMessage*) {
-  // Until there is a high-score view the board stays in front: a finished game stays on it.
-  if (fScoreView == nullptr) return;
+void MatchWindow::ChangeView(int32 view) {
+  // Our views count Show and Hide, so each is called only on a view in the other state.
+  if (view == kViewBoard) {
+    fCurrentView = kViewBoard;
+    if (!fScoreView->IsHidden()) fScoreView->Hide();
+    if (fMatchView->IsHidden()) fMatchView->Show();
+  } else if (view == kViewScores) {
+    fCurrentView = kViewScores;
+    if (!fMatchView->IsHidden()) fMatchView->Hide();
+    if (fScoreView->IsHidden()) fScoreView->Show();
+  }
+}
+
+bool MatchWindow::LeaveScores() {
+  if (fCurrentView != kViewScores) return true;
+  if (!fScoreView->IsDismissed()) return false;
+  ChangeView(kViewBoard);
+  return true;
+}
+
+void MatchWindow::HandleScoreFlow(BMessage* message) {
+  switch (message->what) {
+    case kMsgGameOver:
+      ChangeView(kViewScores);
+      fScoreView->Display(kDisplayNewScore, fMatchView->GetScore());
+      break;
+    case kMsgHighScores:
+      ChangeView(kViewScores);
+      fScoreView->Display(kDisplayScores, -1);
+      break;
+    case kMsgScoreSave:
+      // Only a pending entry is saved: a second Save queued behind the first enters nothing.
+      if (fScoreView->IsDismissed()) break;
+      fScoreView->AddToHighScore();
+      fScoreView->Display(kDisplayScores, -1);
+      break;
+    case kMsgScoreCancel:
+      fScoreView->Display(kDisplayScores, -1);
+      break;
+    case kMsgScoreOk: {
+      // The Ok button is hidden while a name entry is pending; an Ok from before the entry
+      // would leave the entry half done behind the board.
+      if (!fScoreView->IsDismissed()) break;
+      // Handled here and now, so that the board is back before the next queued message.
+      BMessage showBoard(kMsgShowBoard);
+      MessageReceived(&showBoard);
+      break;
+    }
+    case kMsgShowBoard:
+      ChangeView(kViewBoard);
+      break;
+  }
 }
 
 // Blocks this window's commands until the alert is closed; the alert deletes itself.
@@ -116,4 +178,16 @@ void MatchWindow::ShowAbout() {
                              B_WIDTH_AS_USUAL, B_INFO_ALERT);
   alert->SetShortcut(0, B_ESCAPE);
   alert->Go();
+}
+
+void MatchWindow::LoadIcon() {
+  app_info info;
+  BEntry entry;
+  BPath path;
+  if (be_app->GetAppInfo(&info) != B_OK || entry.SetTo(&info.ref, false) != B_OK ||
+      entry.GetPath(&path) != B_OK || path.GetParent(&path) != B_OK ||
+      path.Append("zorvane.png") != B_OK)
+    return;
+  Canvas icon;
+  if (icon.LoadPng(path.Path())) SetIcon(icon);
 }

@@ -24,10 +24,21 @@ public:
   void MessageReceived(BMessage* message) override;
   bool QuitRequested() override;
 
+  // Brings kViewBoard or kViewScores to the front and hides the other; other ids do nothing.
+  void ChangeView(int32 view);
+  // kViewBoard or kViewScores: the view in front.
+  int32 CurrentView() const { return fCurrentView; }
+
 private:
   // The end of a game, the high-score table and its buttons, and the way back to the board.
   void HandleScoreFlow(BMessage* message);
+  // New and Last Game from behind the high-score view: false while a name entry is pending,
+  // otherwise the board comes back first.
+  bool LeaveScores();
   void ShowAbout();
+
+  // The window's icon, "zorvane.png" beside the executable; without that file, none.
+  void LoadIcon();
 
   MatchView* fMatchView;
   ScoreView* fScoreView;

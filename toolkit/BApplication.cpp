@@ -103,16 +103,19 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
 
 void BApplication::WakeLoop() { fBackend->Wake(); }
 
+bool BApplication::Counted(const BWindow* window) {
+  return window->fListed.load() && window->GetQuitState() == kRunning;
+}
+
 int32 BApplication::CountWindows() const {
   std::lock_guard<std::mutex> lock(fWindowsMutex);
-  return int32(std::count_if(fWindows.begin(), fWindows.end(),
-                             [](BWindow* w) { return w->GetQuitState() == kRunning; }));
+  return int32(std::count_if(fWindows.begin(), fWindows.end(), Counted));
 }
 
 BWindow* BApplication::WindowAt(int32 index) const {
   std::lock_guard<std::mutex> lock(fWindowsMutex);
   for (BWindow* window : fWindows) {
-    if (window->GetQuitState() != kRunning) continue;
+    if (!Counted(window)) continue;
     if (index-- == 0) return window;
   }
   return nullptr;
@@ -172,7 +175,7 @@ void BApplication::QuitAllWindows() {
       {
         std::lock_guard<std::mutex> lock(fWindowsMutex);
         for (BWindow* window : fWindows) {
-          if (window->GetQuitState() == kRunning) {
+          if (Counted(window)) {
             running = window;
             break;
           }
@@ -183,11 +186,27 @@ void BApplication::QuitAllWindows() {
       if (running->Lock()) running->Quit();
     }
     ReapWindows(true);
+    // Once no window with a thread is left, no window's thread can still be building one:
+    // those never shown can go.
+    BWindow* neverShown = nullptr;
     {
       std::lock_guard<std::mutex> lock(fWindowsMutex);
       if (fWindows.empty()) break;
+      bool threadsLeft = false;
+      for (BWindow* window : fWindows) {
+        if (window->fStarted.load()) {
+          threadsLeft = true;
+        } else if (!neverShown && window->GetQuitState() == kRunning) {
+          neverShown = window;
+        }
+      }
+      if (threadsLeft) neverShown = nullptr;
     }
-    // Left: a window that another thread is quitting and deleting right now.
+    if (neverShown) {
+      if (neverShown->Lock()) neverShown->Quit();
+      continue;
+    }
+    // Left: a window that another thread is showing, or quitting and deleting, right now.
     std::this_thread::yield();
   }
 }

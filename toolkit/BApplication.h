@@ -25,7 +25,9 @@ public:
   ~BApplication() override;
 
   // Calls ReadyToRun() once the loop runs; returns once the application has quit, when every
-  // window's thread has ended and every window has been deleted.
+  // window's thread has ended and every window has been deleted: the shown ones first, then
+  // those never shown (which no window's thread can still be building by then; a thread of
+  // the program's own must not be building one either).
   virtual thread_id Run();
   virtual void ReadyToRun();
   // From the main thread: the loop ends after the current message. From another thread: as
@@ -33,7 +35,8 @@ public:
   void Quit() override;
   void DispatchMessage(BMessage* message, BHandler* handler) override;
 
-  // Windows that are quitting are neither counted nor returned.
+  // Windows count from their first Show(): until then they may be under construction on
+  // another thread. Windows that are quitting are neither counted nor returned.
   int32 CountWindows() const;
   BWindow* WindowAt(int32 index) const;
 
@@ -58,6 +61,7 @@ private:
   // Joins and deletes windows whose threads ended after a Quit from their own thread.
   void ReapWindows(bool wait);
   void QuitAllWindows();
+  static bool Counted(const BWindow* window);
   void DrainQueue();
 
   std::string fSignature;

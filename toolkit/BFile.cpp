@@ -83,20 +83,25 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
   if ((openMode & B_OPEN_AT_END) != 0)
     flags |= O_APPEND;
 
+  // Without blocking: opening a FIFO would otherwise wait for its other end for ever.
   int fd;
   do {
-    fd = open(path, flags, 0666);
+    fd = open(path, flags | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0)
-    return fStatus = LastError();
+  if (fd < 0)  // ENXIO: a FIFO or device with nobody at the other end
+    return fStatus = errno == ENXIO ? B_NOT_ALLOWED : LastError();
 
-  // A read-only open(2) of a directory succeeds; a file object must not hold one.
+  // A read-only open(2) of a directory succeeds; a file object holds a plain file only.
   struct stat info;
   status_t status = B_OK;
   if (fstat(fd, &info) != 0)
     status = LastError();
   else if (S_ISDIR(info.st_mode))
     status = B_IS_A_DIRECTORY;
+  else if (!S_ISREG(info.st_mode))
+    status = B_NOT_ALLOWED;
+  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    status = LastError();
   if (status != B_OK) {
     close(fd);
     return fStatus = status;

@@ -12,7 +12,9 @@ struct entry_ref;
 //   B_ERASE_FILE      truncates to 0 bytes; needs write access (B_BAD_VALUE otherwise)
 //   B_OPEN_AT_END     every write appends
 // Without B_ERASE_FILE nothing is truncated: a write from the start replaces bytes and leaves
-// the rest. Links are followed; a directory is never opened (B_IS_A_DIRECTORY).
+// the rest. Links are followed; a directory is never opened (B_IS_A_DIRECTORY), nor anything
+// else that is not a plain file, such as a FIFO or a device (B_NOT_ALLOWED, at once: the open
+// never waits for a FIFO's other end).
 class BFile : public BPositionIO {
 public:
   BFile();

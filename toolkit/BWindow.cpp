@@ -54,11 +54,15 @@ void BWindow::Show() {
   // The display may map the window at once: before the thread starts, so that the two do
   // not compete.
   if (nowShown && fBackend) fBackend->ShowWindow(fBackendId, true);
-  if (!fStarted.exchange(true)) StartThread();
+  const bool first = !fStarted.exchange(true);
+  if (first) StartThread();
   if (nowShown) {
     fUpdatePending = false;
     RequestUpdate();
   }
+  // Counted by the application from here on. Before, the window may still be under
+  // construction on this thread, and another thread must not make it quit meanwhile.
+  if (first) fListed.store(true);
 }
 
 void BWindow::Hide() {
@@ -189,6 +193,11 @@ void BWindow::SetTitle(const char* title) {
   fTitle = title ? title : "";
   SetName(fTitle.c_str());
   if (fBackend) fBackend->SetTitle(fBackendId, fTitle.c_str());
+}
+
+void BWindow::SetIcon(const Canvas& icon) {
+  if (fBackend && fBackendId >= 0)
+    fBackend->SetIcon(fBackendId, icon.Bits(), icon.Width(), icon.Height());
 }
 
 void BWindow::Invalidate() { RequestUpdate(); }

@@ -54,6 +54,9 @@ public:
   BRect Frame() const { return fFrame; }
   const char* Title() const { return fTitle.c_str(); }
   void SetTitle(const char* title);
+  // The picture a desktop shows for the window (task bar, switcher); copied, from any thread.
+  // Displays without icons ignore it.
+  void SetIcon(const Canvas& icon);
   window_type Type() const { return fType; }
   uint32 Flags() const { return fFlags; }
   uint32 Workspaces() const { return fWorkspace; }
@@ -138,6 +141,7 @@ private:
   int32 fBackendId = -1;
   int32 fHideCount = 1;
   std::atomic<bool> fStarted{false};
+  std::atomic<bool> fListed{false};  // shown once, and counted by the application
   std::thread fThread;        // guarded by fMutex
   bool fThreadEnded = false;  // guarded by fMutex
   bool fUpdatePending = false;

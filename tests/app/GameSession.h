@@ -9,6 +9,7 @@
 #include "app/Application1.h"
 #include "app/MatchWindow.h"
 #include "tests/engine/BoardText.h"
+#include "tests/views/ScoreFiles.h"
 #include "toolkit/BApplication.h"
 #include "toolkit/BMenuBar.h"
 #include "toolkit/BMenuItem.h"
@@ -86,6 +87,9 @@ protected:
     fApp->WaitIdle();
   }
 
+  // Made before the application, so that its window keeps the table here and not beside the
+  // test binary, where parallel runs would share it.
+  score_test::ScoreDirectory fDirectory;
   std::unique_ptr<zv::testing::HeadlessApp> fApp;
   MatchWindow* fWindow = nullptr;
   MatchView* fView = nullptr;

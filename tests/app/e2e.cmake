@@ -1,4 +1,5 @@
-# The real game under Xvfb, driven by xdotool: window, board, a move, and the close box.
+# The real game under Xvfb, driven by xdotool: window, board, a move, and the close box; the
+# same at a scale of 2.
 find_package(X11)
 find_program(ZV_XVFB_RUN xvfb-run)
 find_program(ZV_XDOTOOL xdotool)
@@ -13,7 +14,14 @@ if(TARGET zorvane AND X11_FOUND AND ZV_XVFB_RUN AND ZV_XDOTOOL AND ZV_XWININFO A
     COMMAND ${ZV_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
       bash ${CMAKE_CURRENT_LIST_DIR}/e2e_play.sh $<TARGET_FILE:zorvane> $<TARGET_FILE:x11_close>
       $<TARGET_FILE:screen_probe> ${CMAKE_BINARY_DIR}/e2e)
-  set_tests_properties(e2e_play PROPERTIES LABELS e2e TIMEOUT 120)
+  add_test(NAME e2e_hidpi
+    COMMAND ${ZV_XVFB_RUN} -a -s "-screen 0 1600x1200x24"
+      bash ${CMAKE_CURRENT_LIST_DIR}/e2e_hidpi.sh $<TARGET_FILE:zorvane> $<TARGET_FILE:x11_close>
+      $<TARGET_FILE:screen_probe> ${CMAKE_BINARY_DIR}/e2e_hidpi)
+  add_executable(icon_probe ${CMAKE_CURRENT_LIST_DIR}/e2e/icon_probe.cpp)
+  target_link_libraries(icon_probe PRIVATE zorvane_toolkit X11::X11)
+  # xvfb-run -a picks its display by looking for a free one, which races with a second xvfb-run.
+  set_tests_properties(e2e_play e2e_hidpi PROPERTIES LABELS e2e RESOURCE_LOCK xvfb TIMEOUT 120)
 else()
   message(STATUS "e2e tests skipped: they need xvfb-run, xdotool, xwininfo, import and Xlib")
 endif()

@@ -7,17 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/fuzz/FuzzSupport.h"
 #include "toolkit/BDataIO.h"
 #include "toolkit/BMessage.h"
-#include "toolkit/Crc32.h"
-
-#define REQUIRE(condition) \
-  do {                                                              \
-    if (!(condition)) {                                             \
-      fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
-      abort();                                                      \
-    }                                                               \
-  } while (0)
 
 namespace {
 
@@ -38,24 +30,6 @@ private:
   size_t fSize;
   size_t fPosition = 0;
 };
-
-void PutUint32(char* out, uint32 value) {
-  for (int i = 0; i < 4; i++)
-    out[i] = char(value >> (8 * i));
-}
-
-// The input with a valid magic, version, length and checksum, so that mutations reach the
-// fields instead of stopping at the header.
-std::vector<char> Resealed(const char* data, size_t size) {
-  std::vector<char> bytes(data, data + size);
-  if (size >= 16) {
-    memcpy(bytes.data(), "ZVMF", 4);
-    PutUint32(bytes.data() + 4, 1);
-    PutUint32(bytes.data() + 8, uint32(size));
-    PutUint32(bytes.data() + 12, Crc32(bytes.data() + 16, size - 16));
-  }
-  return bytes;
-}
 
 void Check(const char* data, size_t size) {
   BMessage message;
@@ -84,7 +58,7 @@ void Check(const char* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data);
   Check(bytes, size);
-  std::vector<char> resealed = Resealed(bytes, size);
+  std::vector<char> resealed = fuzz::Resealed(bytes, size);
   Check(resealed.data(), resealed.size());
   return 0;
 }

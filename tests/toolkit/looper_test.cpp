@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -353,5 +355,81 @@ TEST(Window, SessionEndsWhileAWindowWaitsForAnother) {
   app->WaitIdle();
   ASSERT_TRUE(app->IsShown("child"));
   app->Quit();
+  EXPECT_EQ(sLiveViews.load(), 0);
+}
+
+namespace {
+
+// Built on a thread of its own, slowly: once the BWindow part is made, the constructor waits
+// for the application's quit loop to pass before it goes on.
+struct SlowBuild {
+  std::promise<void> baseBuilt;
+  std::promise<void> loopPassed;
+  std::promise<void> built;
+  std::atomic<bool> constructing{true};
+  std::atomic<bool> deletedWhileBuilt{false};
+};
+
+class SlowlyBuiltWindow : public BWindow {
+public:
+  explicit SlowlyBuiltWindow(SlowBuild* build)
+      : BWindow(BRect(0, 0, 19, 19), "slow", B_TITLED_WINDOW, 0), fBuild(build) {
+    AddChild(new CountedView());
+    build->baseBuilt.set_value();
+    build->loopPassed.get_future().wait_for(std::chrono::seconds(5));
+    // Only the shared record from here on: this window may be gone already.
+    build->constructing = false;
+  }
+  ~SlowlyBuiltWindow() override {
+    if (fBuild->constructing.load()) fBuild->deletedWhileBuilt = true;
+  }
+
+private:
+  SlowBuild* fBuild;
+};
+
+// The game's quit loop, which then lets the window's construction end before it agrees.
+class LoopThenWaitApp : public QuittingApp {
+public:
+  explicit LoopThenWaitApp(SlowBuild* build) : fBuild(build) {}
+  bool QuitRequested() override {
+    QuittingApp::QuitRequested();
+    fBuild->loopPassed.set_value();
+    fBuild->built.get_future().wait_for(std::chrono::seconds(5));
+    return true;
+  }
+
+private:
+  SlowBuild* fBuild;
+};
+
+}  // namespace
+
+// A window counts from its first Show(): before, another thread may still be building it.
+TEST(Application, CountsAWindowFromItsFirstShow) {
+  HeadlessApp app;
+  BWindow* window = nullptr;
+  app.OnMain([&] { window = new RecordingWindow("later"); });
+  EXPECT_EQ(app.App()->CountWindows(), 0);
+  EXPECT_EQ(app.App()->WindowAt(0), nullptr);
+  app.OnMain([&] { window->Show(); });
+  EXPECT_EQ(app.App()->CountWindows(), 1);
+  EXPECT_EQ(app.App()->WindowAt(0), window);
+}
+
+// The quit loop runs while a window is half built on another thread: it must leave that
+// window alone, and the end of Run deletes it once it is built, never shown.
+TEST(Application, QuitLoopLeavesAWindowThatIsBeingBuilt) {
+  SlowBuild build;
+  auto app = HeadlessApp::Start([&] { return new LoopThenWaitApp(&build); });
+  app->OnMain([] { (new RecordingWindow("main"))->Show(); });
+  std::thread builder([&] {
+    new SlowlyBuiltWindow(&build);
+    build.built.set_value();
+  });
+  build.baseBuilt.get_future().wait();
+  app->Quit();
+  builder.join();
+  EXPECT_FALSE(build.deletedWhileBuilt.load());
   EXPECT_EQ(sLiveViews.load(), 0);
 }

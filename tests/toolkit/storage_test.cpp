@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "toolkit/AppInfo.h"
@@ -114,6 +115,7 @@ TEST_F(Storage, AccessFollowsTheMode) {
 TEST_F(Storage, PathsThatCannotBeOpened) {
   fs::create_directory(At("dir"));
   Put("plain", "x");
+  ASSERT_EQ(mkfifo(At("fifo").c_str(), 0600), 0);
   struct Case {
     const char* label;
     std::string path;
@@ -125,6 +127,11 @@ TEST_F(Storage, PathsThatCannotBeOpened) {
       {"directory, read-write create", At("dir"), B_READ_WRITE | B_CREATE_FILE, B_IS_A_DIRECTORY},
       {"missing directory", At("none/file"), B_READ_WRITE | B_CREATE_FILE, B_ENTRY_NOT_FOUND},
       {"file as a directory", At("plain/file"), B_READ_WRITE | B_CREATE_FILE, B_NOT_A_DIRECTORY},
+      // Nobody is at a FIFO's other end: opening it must neither wait nor succeed.
+      {"FIFO, read-only", At("fifo"), B_READ_ONLY, B_NOT_ALLOWED},
+      {"FIFO, write create", At("fifo"), B_WRITE_ONLY | B_CREATE_FILE, B_NOT_ALLOWED},
+      {"FIFO, read-write create", At("fifo"), B_READ_WRITE | B_CREATE_FILE, B_NOT_ALLOWED},
+      {"device", "/dev/null", B_READ_WRITE, B_NOT_ALLOWED},
       {"empty path", "", B_READ_ONLY, B_BAD_VALUE},
   };
   for (const Case& c : cases) {

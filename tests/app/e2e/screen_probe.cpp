@@ -11,6 +11,8 @@
 //                                              "moved N closed M": pieces that fell or slid,
 //                                              columns that closed
 //   screen_probe same SHOT OTHER               both show the same board, nothing outlined
+//   screen_probe unscale SHOT SCALE OUT        every SCALE x SCALE block of SHOT is one colour;
+//                                              writes OUT with one pixel for each block
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,11 +128,39 @@ bool CheckOutlines(const Canvas& shot, const MatchEngine& engine) {
   return ok;
 }
 
+bool OneColour(const Canvas& shot, int left, int top, int scale) {
+  const rgb_color corner = shot.PixelAt(left, top);
+  for (int y = top; y < top + scale; y++)
+    for (int x = left; x < left + scale; x++)
+      if (shot.PixelAt(x, y) != corner) return false;
+  return true;
+}
+
+// A screenshot of a window shown at `scale`, back at one pixel for each of the window's own.
+int Unscale(const char* path, int scale, const char* out) {
+  Canvas shot;
+  if (!shot.LoadPng(path)) return Fail("cannot read the screenshot");
+  if (scale < 1 || shot.Width() % scale != 0 || shot.Height() % scale != 0)
+    return Fail("the screenshot is not a whole number of blocks");
+  Canvas logical(shot.Width() / scale, shot.Height() / scale);
+  int mixed = 0;
+  for (int y = 0; y < logical.Height(); y++) {
+    for (int x = 0; x < logical.Width(); x++) {
+      if (!OneColour(shot, x * scale, y * scale, scale) && mixed++ < 5)
+        fprintf(stderr, "screen_probe: block %d, %d is not one colour\n", x, y);
+      logical.FillRect(BRect(x, y, x, y), shot.PixelAt(x * scale, y * scale));
+    }
+  }
+  if (mixed > 0) return Fail("the screenshot is not made of crisp blocks");
+  return logical.SavePng(out) ? 0 : Fail("cannot write the unscaled picture");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Fail("usage: full|pick|selected|removed SHOT...");
+  if (argc < 3) return Fail("usage: full|pick|selected|removed|same|unscale SHOT...");
   const std::string command = argv[1];
+  if (command == "unscale" && argc == 5) return Unscale(argv[2], atoi(argv[3]), argv[4]);
   Canvas shot;
   MatchEngine engine;
   if (!ReadBoard(argv[2], &shot, &engine)) return 1;

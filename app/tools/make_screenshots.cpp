@@ -1,0 +1,132 @@
+// Makes the README's pictures with the real game on the headless display: a board part-way
+// through a game with a group selected, and the high-score table once that game is over.
+// Usage: make_screenshots OUT_DIR   (writes OUT_DIR/board.png and OUT_DIR/scores.png)
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/Application1.h"
+#include "app/MatchWindow.h"
+#include "app/MessageCodes.h"
+#include "engine/MatchEngine.h"
+#include "toolkit/BButton.h"
+#include "toolkit/BTextControl.h"
+#include "toolkit/HeadlessTesting.h"
+#include "views/MatchView.h"
+#include "views/ScoreView.h"
+
+namespace {
+
+constexpr const char* kTitle = "Zorvane Vovodid";
+// Any seed gives a fair picture; a fixed one gives the same picture on every run.
+constexpr unsigned kSeed = 20240607;
+
+struct Cell {
+  int column = 0;
+  int row = 0;
+  int size = 0;
+};
+
+// The cell of the largest group on the board, found by trying every press on a copy.
+Cell LargestGroup(const MatchEngine& board) {
+  Cell best;
+  for (int c = 1; c <= board.fBoardX; c++) {
+    for (int r = 1; r <= board.fBoardY; r++) {
+      MatchEngine trial = board;
+      trial.PressCell(c, r);
+      if (trial.fHilighted && trial.fSelectCount > best.size) best = {c, r, trial.fSelectCount};
+    }
+  }
+  return best;
+}
+
+BPoint CellCentre(const Cell& cell) {
+  return BPoint((cell.column - 1) * 24 + 12, 20 + (cell.row - 1) * 24 + 12);
+}
+
+// Presses the largest group on a board with nothing selected, once to select it or twice to
+// take it. The group's cell, or one of size 0 when there is no group left.
+Cell Press(zv::testing::HeadlessApp& app, BWindow* window, MatchView* view, bool take) {
+  if (!window->Lock()) return Cell();
+  const Cell cell = view->IsHidden() ? Cell() : LargestGroup(*view);
+  window->Unlock();
+  if (cell.size == 0) return cell;
+  app.Click(kTitle, CellCentre(cell));
+  if (take) app.Click(kTitle, CellCentre(cell));
+  app.WaitIdle();
+  return cell;
+}
+
+int Fail(const char* what) {
+  fprintf(stderr, "make_screenshots: %s\n", what);
+  return 1;
+}
+
+// The game from its start to the two pictures; its exit status.
+int TakeScreenshots(const std::filesystem::path& out) {
+  auto app = zv::testing::HeadlessApp::Start([] { return new Application1(); });
+  app->WaitIdle();
+  MatchWindow* window = nullptr;
+  app->OnMain([&] { window = dynamic_cast<MatchWindow*>(be_app->WindowAt(0)); });
+  if (window == nullptr || !window->Lock()) return Fail("the game has no window");
+  MatchView* view = dynamic_cast<MatchView*>(window->FindView("MatchView"));
+  window->Unlock();
+  if (view == nullptr) return Fail("the window has no board");
+
+  // File > New, with the deal's sequence fixed first.
+  srand(kSeed);
+  window->PostMessage(kMsgNew);
+  app->WaitIdle();
+
+  // Two moves, each the largest group, then the next largest selected: fallen pieces, a
+  // total and an outline.
+  Cell selected;
+  for (int move = 1; move <= 3; move++) {
+    selected = Press(*app, window, view, move < 3);
+    if (selected.size == 0) return Fail("the board has no group left");
+  }
+  const std::string board = (out / "board.png").string();
+  if (!app->SavePng(kTitle, board.c_str())) return Fail("cannot write board.png");
+
+  // The same group taken, and the game played out the same way: the high-score view comes
+  // and offers the score for a name.
+  app->Click(kTitle, CellCentre(selected));
+  app->WaitIdle();
+  while (Press(*app, window, view, true).size > 0) {
+  }
+  if (!window->Lock()) return Fail("the window went away");
+  ScoreView* scores = dynamic_cast<ScoreView*>(window->FindView("ScoreView"));
+  BPoint save;
+  if (scores != nullptr && !scores->IsHidden() && !scores->SaveButton()->IsHidden()) {
+    scores->NameControl()->SetText("Player One");
+    const BRect button = scores->SaveButton()->ConvertToWindow(scores->SaveButton()->Bounds());
+    save = BPoint((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+  }
+  window->Unlock();
+  if (save == BPoint()) return Fail("the game's end did not offer its score for a name");
+  app->Click(kTitle, save);
+  app->WaitIdle();
+  const std::string table = (out / "scores.png").string();
+  if (!app->SavePng(kTitle, table.c_str())) return Fail("cannot write scores.png");
+
+  app->Quit();
+  printf("make_screenshots: wrote %s and %s\n", board.c_str(), table.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return Fail("usage: make_screenshots OUT_DIR");
+  const std::filesystem::path out = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(out, error);
+  // A score file of its own, fresh: the table a new player sees, whatever was played here.
+  char scores[] = "/tmp/zorvane-screenshots-XXXXXX";
+  if (mkdtemp(scores) == nullptr) return Fail("cannot make a folder for the score file");
+  ScoreView::SetScoreDirectory(scores);
+  const int status = TakeScreenshots(out);
+  std::filesystem::remove_all(scores, error);
+  return status;
+}

@@ -1,0 +1,12 @@
+# The real game ended at awkward moments and started against bad score files, on an Xvfb of
+# its own. Labelled xvfb, not e2e, so that the sanitizer run takes it too: there a status of 0
+# also means that LeakSanitizer found no leak. Uses the helpers of e2e.cmake and
+# scores_e2e.cmake (score_probe is made there, after this file, whenever these exist).
+find_program(ZV_XVFB Xvfb)
+if(TARGET x11_close AND TARGET screen_probe AND ZV_XVFB)
+  add_test(NAME ending_e2e
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/ending_e2e.sh $<TARGET_FILE:zorvane>
+      $<TARGET_FILE:x11_close> $<TARGET_FILE:score_probe> ${CMAKE_BINARY_DIR}/e2e-ending)
+  set_tests_properties(ending_e2e PROPERTIES LABELS xvfb TIMEOUT 300
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()

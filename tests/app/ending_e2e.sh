@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The real game on an X display of its own, ended at awkward moments (SIGTERM or Exit behind
+# the About alert, SIGTERM or the close box with a menu open) and started against a damaged or
+# unreachable score file or a read-only folder. Each run must end with status 0 (in a
+# sanitizer build that also says LeakSanitizer found nothing) before a limit that only a hang
+# reaches, print nothing on standard output, and say on standard error only what it must.
+# Usage: ending_e2e.sh GAME X11_CLOSE SCORE_PROBE OUT_DIR   (OUT_DIR keeps the logs and times)
+set -euo pipefail
+game=$1 x11_close=$2 probe=$3 out=$4
+title='^Zorvane Vovodid$'
+about='^Zorvane Game About Box$'
+
+mkdir -p "$out"
+rm -f "$out"/*.txt
+work=$(mktemp -d)
+xvfb= pid= watchdog=
+cleanup() {
+  [[ -n $pid ]] && kill -KILL "$pid" 2>/dev/null || true
+  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
+  chmod -R u+rwx "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "ending_e2e: $*" >&2; exit 1; }
+now_ms() { date +%s%3N; }
+
+# A display of our own: Xvfb picks a free number and writes it to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$out/xvfb.txt" &
+xvfb=$!
+for _ in $(seq 200); do [[ -s $work/display ]] && break; sleep 0.05; done
+[[ -s $work/display ]] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+read -r fx fy ax ay < <(timeout 20 "$probe" menu About)
+read -r _ _ ex ey < <(timeout 20 "$probe" menu Exit)
+
+# fresh: a folder of its own for each run, with a copy of the game, so that the score file
+# lives there.
+dir=
+fresh() {
+  dir=$(mktemp -d "$work/run-XXXXXX")
+  cp "$game" "$dir/zorvane"
+  file="$dir/High Scores.ZVN"
+}
+
+window=
+# start NAME [COMMAND...]: runs the game (through COMMAND, if given) and finds its window.
+start() {
+  local name=$1
+  shift
+  "$@" "$dir/zorvane" >"$out/$name-stdout.txt" 2>"$out/$name-stderr.txt" &
+  pid=$!
+  window=
+  for _ in $(seq 200); do
+    window=$(timeout 10 xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
+    [[ -n $window ]] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "$name: the game ended at start: $(cat "$out/$name-stderr.txt")"
+    sleep 0.05
+  done
+  fail "$name: no window titled \"Zorvane Vovodid\""
+}
+
+press() { timeout 10 xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
+# ends NAME: waits for the game to end, which only a hang makes take ten seconds; checks its
+# status and standard output, and records the time since t0.
+ends() {
+  local name=$1 status=0
+  (sleep 10; kill -KILL "$pid" 2>/dev/null) &
+  watchdog=$!
+  wait "$pid" || status=$?
+  local t1
+  t1=$(now_ms)
+  kill "$watchdog" 2>/dev/null || true
+  wait "$watchdog" 2>/dev/null || true
+  pid=
+  [[ $status -eq 0 ]] || fail "$name: status $status; standard error: $(tail -n 20 "$out/$name-stderr.txt")"
+  [[ ! -s $out/$name-stdout.txt ]] || fail "$name: standard output: $(head -c 300 "$out/$name-stdout.txt")"
+  echo "$name: $((t1 - t0)) ms" >>"$out/times.txt"
+}
+
+quiet() { [[ ! -s $out/$1-stderr.txt ]] || fail "$1: standard error: $(cat "$out/$1-stderr.txt")"; }
+one_line() {
+  local lines
+  lines=$(wc -l <"$out/$1-stderr.txt")
+  [[ $lines -eq 1 ]] || fail "$1: $lines lines on standard error, not 1: $(cat "$out/$1-stderr.txt")"
+  grep -q '^zorvane: ' "$out/$1-stderr.txt" || fail "$1: $(cat "$out/$1-stderr.txt")"
+}
+
+alert=
+open_about() {
+  press "$fx" "$fy"
+  sleep 0.3
+  press "$ax" "$ay"
+  alert=
+  for _ in $(seq 100); do
+    alert=$(timeout 10 xdotool search --onlyvisible --name "$about" 2>/dev/null | head -n 1 || true)
+    [[ -n $alert ]] && return 0
+    sleep 0.05
+  done
+  fail "the About alert does not open"
+}
+
+# SIGTERM while the window waits in the alert: the quit loop gets the window all the same.
+fresh
+start about_sigterm
+open_about
+t0=$(now_ms)
+kill -TERM "$pid"
+ends about_sigterm
+quiet about_sigterm
+
+# Exit chosen behind the alert waits, and ends the game once Escape closes the alert.
+fresh
+start about_exit
+open_about
+press "$fx" "$fy"
+press "$ex" "$ey"
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "about_exit: Exit did not wait for the alert"
+t0=$(now_ms)
+# The key's release may find the alert, and the whole game, gone already: xdotool fails then.
+timeout 10 xdotool key --window "$alert" Escape 2>/dev/null || true
+ends about_exit
+quiet about_exit
+
+for how in sigterm close; do
+  fresh
+  start "menu_$how"
+  press "$fx" "$fy"
+  sleep 0.3
+  t0=$(now_ms)
+  if [[ $how == sigterm ]]; then kill -TERM "$pid"; else timeout 10 "$x11_close" "$window"; fi
+  ends "menu_$how"
+  quiet "menu_$how"
+done
+
+# Root passes over file modes: the runs that rely on them drop that power first.
+as_user=()
+if [[ $(id -u) -eq 0 ]]; then as_user=(setpriv --bounding-set=-dac_override,-dac_read_search --); fi
+
+# fault NAME [COMMAND...]: starts the game on the file as it is, closes it at once, and wants
+# one line about the file on standard error.
+fault() {
+  local name=$1
+  shift
+  start "$name" "$@"
+  t0=$(now_ms)
+  timeout 10 "$x11_close" "$window"
+  ends "$name"
+  one_line "$name"
+}
+
+fresh; mkdir "$file"; fault file_is_a_directory
+fresh; mkfifo "$file"; fault file_is_a_fifo
+fresh; timeout 10 "$probe" write "$file" Someone 500; truncate -s 100 "$file"; fault file_truncated
+fresh; timeout 10 "$probe" write "$file" Someone 500; chmod 000 "$file"
+fault file_unreadable "${as_user[@]}"
+
+# A folder mounted read-only where that can be done (root, in a mount namespace of its own),
+# else one without write permission.
+fresh
+if [[ $(id -u) -eq 0 ]] && unshare -m true 2>/dev/null; then
+  fault folder_read_only unshare -m -- sh -c \
+    'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" "$0" && exec "$@"' "$dir"
+else
+  chmod 555 "$dir"
+  fault folder_read_only "${as_user[@]}"
+fi
+[[ ! -e $file ]] || fail "folder_read_only: a score file appeared in the read-only folder"
+
+echo "ending_e2e: every run ended with status 0; times in ms:"
+cat "$out/times.txt"

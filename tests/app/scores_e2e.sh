@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Plays the real game to its end on an X display, saves a name in the high-score table, then
+# starts the game again and shows the table from "High Scores". Run under xvfb-run.
+# Usage: scores_e2e.sh GAME X11_CLOSE SCREEN_PROBE SCORE_PROBE OUT_DIR   (OUT_DIR keeps the shots)
+set -euo pipefail
+game=$1 x11_close=$2 probe=$3 scores=$4 out=$5
+name="Zed E2E"
+
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.txt "$out"/*.log
+pid=
+run_dir=$(mktemp -d)
+trap 'if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$run_dir"' EXIT
+# A copy of its own, so that the score file is written beside it and nowhere else.
+cp "$game" "$run_dir/zorvane"
+file="$run_dir/High Scores.ZVN"
+# Rows of one point each, so that any finished game reaches the table.
+timeout 10 "$scores" write "$file" Low 1
+
+fail() { echo "e2e: $*" >&2; exit 1; }
+# What the run is doing, for a run that stops halfway.
+step() { echo "$(date +%T.%N | cut -c1-12) $*" >>"$out/steps.txt"; }
+
+window=
+# start RUN: starts the game, its output in RUN-stdout.txt and RUN-stderr.txt, and finds its window.
+start() {
+  step "start $1"
+  "$run_dir/zorvane" >"$out/$1-stdout.txt" 2>"$out/$1-stderr.txt" &
+  pid=$!
+  window=
+  for _ in $(seq 100); do
+    window=$(timeout 10 xdotool search --name '^Zorvane Vovodid$' 2>/dev/null | head -n 1 || true)
+    [[ -n $window ]] && return 0
+    sleep 0.1
+  done
+  fail "no window titled \"Zorvane Vovodid\""
+}
+
+# close: the close box, and the game ends with status 0.
+close() {
+  step close
+  timeout 10 "$x11_close" "$window"
+  local status=0
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the game is still running after its window was closed"
+  wait "$pid" || status=$?
+  pid=
+  [[ $status -eq 0 ]] || fail "the game ended with status $status"
+}
+
+# No X client here may hang the run: each gets ten seconds.
+snap() { timeout 10 import -window "$window" "$1" 2>/dev/null; }
+
+# view_is STATE SHOT: waits up to five seconds for the window to show STATE (board, entry, table).
+view_is() {
+  for _ in $(seq 50); do
+    snap "$2" || true
+    [[ $(timeout 10 "$scores" view "$2" 2>/dev/null) == "$1" ]] && return 0
+    sleep 0.1
+  done
+  fail "$(basename "$2") does not show the $1"
+}
+
+press() { timeout 10 xdotool mousemove --window "$window" "$1" "$2" click 1; }
+
+# First run: play until the board view gives way to the high-score view.
+start first
+shot="$out/board.png"
+for _ in $(seq 50); do
+  snap "$shot" || true
+  timeout 10 "$probe" full "$shot" >/dev/null 2>&1 && break
+  sleep 0.1
+done
+timeout 10 "$probe" full "$shot" >/dev/null 2>&1 || fail "the first board is not dealt in full"
+cp "$shot" "$out/0-start.png"
+moves=0
+while :; do
+  cell=$(timeout 10 "$probe" pick "$shot" 2>/dev/null) || fail "no group left, yet the game goes on"
+  read -r column row <<<"$cell"
+  step "move $((moves + 1)) at $column, $row"
+  x=$(( (column - 1) * 24 + 12 )); y=$(( 20 + (row - 1) * 24 + 12 ))
+  press "$x" "$y"
+  press "$x" "$y"
+  moves=$((moves + 1))
+  (( moves < 400 )) || fail "the game does not end"
+  # The move's picture: the rules' board after it, or the high-score view once it has ended.
+  before="$out/before.png"
+  mv "$shot" "$before"
+  done_move=
+  for _ in $(seq 50); do
+    snap "$shot" || true
+    state=$(timeout 10 "$scores" view "$shot" 2>/dev/null || true)
+    if [[ $state == entry ]]; then break 2; fi
+    if timeout 10 "$probe" removed "$before" "$shot" "$column" "$row" >/dev/null 2>&1; then done_move=1; break; fi
+    sleep 0.1
+  done
+  [[ -n $done_move ]] || fail "move $moves at $column, $row did not show"
+done
+cp "$before" "$out/1-last-board.png"
+mv "$shot" "$out/2-entry.png"
+rm -f "$before"
+
+step "entry after $moves moves"
+# The name field has the focus, with "Anonymous" in it and the caret at its end.
+timeout 10 xdotool key --window "$window" --repeat 9 --delay 20 BackSpace
+timeout 10 xdotool type --window "$window" --delay 20 "$name"
+sleep 0.3
+snap "$out/3-typed.png"
+press 235 295  # "Save"
+view_is table "$out/4-saved.png"
+close
+
+# Standard output ends with the ranking's trace: the new best tried every row.
+[[ $(tail -c 10 "$out/first-stdout.txt") == 9876543210 ]] ||
+  fail "standard output does not end with the trace 9876543210"
+[[ ! -s "$out/first-stderr.txt" ]] || fail "standard error: $(cat "$out/first-stderr.txt")"
+
+timeout 10 "$scores" read "$file" >"$out/table.txt"
+mapfile -t rows <"$out/table.txt"
+[[ ${rows[0]%%$'\t'*} == "$name" ]] || fail "the best row is \"${rows[0]}\", not \"$name\""
+score=${rows[0]##*$'\t'}
+(( score > 1 )) || fail "the saved score is $score"
+for i in $(seq 1 9); do
+  [[ ${rows[i]} == $'Low\t1' ]] || fail "row $i is \"${rows[i]}\""
+done
+saved=$(md5sum <"$file")
+
+# Second run: the table comes from the file, shown by File > High Scores.
+start second
+view_is board "$out/5-second-start.png"
+read -r fx fy hx hy < <(timeout 20 "$scores" menu)
+step "menu at $fx, $fy; item at $hx, $hy"
+press "$fx" "$fy"
+sleep 0.3
+snap "$out/6-menu.png"
+press "$hx" "$hy"
+view_is table "$out/7-table.png"
+timeout 20 "$scores" table "$out/7-table.png" "$run_dir" 2>"$out/7-table.log" ||
+  fail "the table shown is not the one in the file: $(cat "$out/7-table.log")"
+close
+[[ $(md5sum <"$file") == "$saved" ]] || fail "the second run changed the score file"
+
+echo "e2e: $moves moves, $name saved with $score points and shown again; screenshots in $out"

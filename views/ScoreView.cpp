@@ -1,0 +1,133 @@
+// The high-score view: its controls, where its file lives, and the two ways it is displayed.
+#include "views/ScoreView.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "toolkit/AppInfo.h"
+#include "toolkit/BApplication.h"
+#include "toolkit/BButton.h"
+#include "toolkit/BEntry.h"
+#include "toolkit/BFile.h"
+#include "toolkit/BMessage.h"
+#include "toolkit/BPath.h"
+#include "toolkit/BTextControl.h"
+#include "views/ViewMessages.h"
+
+namespace {
+
+// Empty: beside the executable.
+std::string sScoreDirectory;
+
+}  // namespace
+
+ScoreView::ScoreView(BRect frame, int boardX, int boardY)
+    : BView(frame, "ScoreView", B_FOLLOW_ALL, B_WILL_DRAW | B_NAVIGABLE),
+      fBoardX(boardX),
+      fBoardY(boardY),
+      fNewScore(0),
+      fScorePath(nullptr),
+      fDismissed(true),
+      fScoreFile(nullptr) {
+  // Whatever the file fails to give keeps these values.
+  SetFreshRows();
+  MakeControls();
+  LocateScoreFile();
+  OpenScoreFile();
+}
+
+ScoreView::~ScoreView() {
+  delete fScoreFile;
+  delete fScorePath;
+}
+
+void ScoreView::MakeControls() {
+  const uint32 mode = B_FOLLOW_LEFT;
+  const uint32 flags = B_WILL_DRAW;
+  BRect saveFrame(210, 265, 260, 285);
+  fSaveButton = new BButton(saveFrame, "HSSave", "Save", new BMessage(kMsgScoreSave), mode, flags);
+  saveFrame.OffsetBy(80, 0);
+  fCancelButton =
+      new BButton(saveFrame, "HSCancel", "Cancel", new BMessage(kMsgScoreCancel), mode, flags);
+  fOkButton = new BButton(BRect(260, 190, 320, 220), "HSOk", "Ok", new BMessage(kMsgScoreOk),
+                          mode, flags);
+  fNameControl = new BTextControl(BRect(20, 270, 200, 295), "HSTxtControl", "Enter Your Name",
+                                  "Anonymous", new BMessage(kMsgNameControl), mode, flags);
+
+  AddChild(fSaveButton);
+  AddChild(fCancelButton);
+  AddChild(fOkButton);
+  AddChild(fNameControl);
+
+  fNameControl->SetDivider(80.0f);
+
+  fSaveButton->Hide();
+  fCancelButton->Hide();
+  fOkButton->Hide();
+  fNameControl->Hide();
+}
+
+void ScoreView::SetScoreDirectory(const char* directory) {
+  sScoreDirectory = directory != nullptr ? directory : "";
+}
+
+void ScoreView::LocateScoreFile() {
+  fScorePath = new BPath();
+  if (!sScoreDirectory.empty()) {
+    fScorePath->SetTo(sScoreDirectory.c_str(), kHighScoreFileName);
+    return;
+  }
+  app_info info;
+  BEntry entry;
+  status_t status = be_app != nullptr ? be_app->GetAppInfo(&info) : B_NO_INIT;
+  if (status == B_OK) status = entry.SetTo(&info.ref, false);
+  if (status == B_OK) status = entry.GetPath(fScorePath);
+  if (status == B_OK) status = fScorePath->GetParent(fScorePath);
+  if (status == B_OK) status = fScorePath->Append(kHighScoreFileName, false);
+  if (status != B_OK) {
+    // Without the executable's place the table still lives somewhere the player can find it.
+    fprintf(stderr,
+            "zorvane: the game's directory is unknown; high scores are kept in the current one\n");
+    std::error_code error;
+    fScorePath->SetTo(std::filesystem::current_path(error).c_str(), kHighScoreFileName);
+  }
+}
+
+const char* ScoreView::ScorePath() const {
+  return fScorePath->Path() != nullptr ? fScorePath->Path() : "";
+}
+
+void ScoreView::Display(int mode, int32 score) {
+  if (score != -1) fNewScore = score;
+
+  if (mode == kDisplayNewScore && IsAHighScore(score)) {
+    fDismissed = false;
+    SetControlShown(fOkButton, false);
+    SetControlShown(fNameControl, true);
+    SetControlShown(fSaveButton, true);
+    SetControlShown(fCancelButton, true);
+    fNameControl->SetText("Anonymous");
+    fNameControl->MakeFocus(true);
+    Invalidate();
+    return;
+  }
+  if (mode == kDisplayNewScore || mode == kDisplayScores) {
+    fDismissed = true;
+    SetControlShown(fOkButton, true);
+    SetControlShown(fNameControl, false);
+    SetControlShown(fSaveButton, false);
+    SetControlShown(fCancelButton, false);
+    Invalidate();
+  }
+}
+
+bool ScoreView::IsDismissed() { return fDismissed; }
+
+// Our views count Hide calls, and IsHidden also answers for a hidden parent, so it cannot
+// tell a control's own state while this view is hidden. Show never counts below shown: after
+// it the control is shown by itself, and a single Hide hides it once.
+void ScoreView::SetControlShown(BView* control, bool shown) {
+  control->Show();
+  if (!shown) control->Hide();
+}
