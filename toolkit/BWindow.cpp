@@ -51,12 +51,12 @@ BWindow::~BWindow() {
 
 void BWindow::Show() {
   const bool nowShown = fHideCount > 0 && --fHideCount == 0;
-  // The display may map the window at once: before the thread starts, so that the two do
-  // not compete.
-  if (nowShown && fBackend) fBackend->ShowWindow(fBackendId, true);
   const bool first = !fStarted.exchange(true);
   if (first) StartThread();
   if (nowShown) {
+    // The display may map the window right here; the thread has nothing to paint until the
+    // update below, so the two do not compete.
+    if (fBackend) fBackend->ShowWindow(fBackendId, true);
     fUpdatePending = false;
     RequestUpdate();
   }
