@@ -85,12 +85,15 @@ BWindow* FindAlert(HeadlessApp& app) {
 }
 
 // Waits until a plain thread's alert is on screen: only then is it wholly constructed.
+// The display shows it a moment before the application lists it, so wait for both.
 BWindow* WaitForShownAlert(HeadlessApp& app) {
-  while (!app.IsShown(kTitle)) {
+  for (;;) {
+    if (app.IsShown(kTitle)) {
+      if (BWindow* alert = FindAlert(app)) return alert;
+    }
     app.WaitIdle();
     std::this_thread::yield();
   }
-  return FindAlert(app);
 }
 
 BPoint ButtonCentre(BWindow* alert, int32 index) {
