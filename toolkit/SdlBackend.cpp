@@ -341,7 +341,7 @@ SdlBackend::SdlBackend(uint32 wakeEventType)
   sem_init(&gSignalSemaphore, 0, 0);
   gSignalWatcherStop = false;
   gSignalCount = 0;
-  fSignalWatcher = std::thread([] {
+  fSignalWatcher = std::thread([this] {
     for (;;) {
       if (sem_wait(&gSignalSemaphore) != 0) {
         if (errno == EINTR) continue;
@@ -350,6 +350,8 @@ SdlBackend::SdlBackend(uint32 wakeEventType)
       if (gSignalWatcherStop) return;
       SDL_Event quit = {};
       quit.type = SDL_QUIT;
+      // Under the lock, as every post from another thread: see ApplyChanges.
+      std::lock_guard<std::mutex> lock(fLock);
       SDL_PushEvent(&quit);
     }
   });
@@ -368,8 +370,11 @@ SdlBackend::~SdlBackend() {
   sem_post(&gSignalSemaphore);
   fSignalWatcher.join();
   sem_destroy(&gSignalSemaphore);
-  for (auto& entry : fWindows)
-    if (entry.second->sdl != nullptr) SDL_DestroyWindow(entry.second->sdl);
+  {
+    std::lock_guard<std::mutex> lock(fLock);  // as in ApplyChanges
+    for (auto& entry : fWindows)
+      if (entry.second->sdl != nullptr) SDL_DestroyWindow(entry.second->sdl);
+  }
   SDL_StopTextInput();
   SDL_Quit();
 }
@@ -530,10 +535,17 @@ void SdlBackend::ApplyChanges() {
     }
   }
 
-  for (auto& window : closed) {
-    if (window->sdl == nullptr) continue;
-    fBySdlId.erase(SDL_GetWindowID(window->sdl));
-    SDL_DestroyWindow(window->sdl);
+  {
+    // A post from another thread wakes the main thread with an X event sent to one of our
+    // windows, on a connection of SDL's own. Were a window destroyed while a post was on its
+    // way (the poster preempted between picking the window and sending), the server would
+    // answer BadWindow, which Xlib makes the end of the program. Every poster holds fLock.
+    std::lock_guard<std::mutex> lock(fLock);
+    for (auto& window : closed) {
+      if (window->sdl == nullptr) continue;
+      fBySdlId.erase(SDL_GetWindowID(window->sdl));
+      SDL_DestroyWindow(window->sdl);
+    }
   }
   for (Work& item : work) {
     Window& w = *item.window;

@@ -1,54 +1,50 @@
 #!/usr/bin/env bash
 # Plays the real game on an X display: the window, a full board, moves (a group outlined, then
 # removed, fallen and closed up) until a column closes, Ctrl+U, and the close box ending the
-# program with status 0. Run under xvfb-run.
+# program with status 0. On an X display of its own.
 # Usage: e2e_play.sh GAME X11_CLOSE SCREEN_PROBE OUT_DIR   (OUT_DIR keeps the screenshots)
 set -euo pipefail
 game=$1 x11_close=$2 probe=$3 out=$4
+source "$(dirname "$0")/../x_session.sh"
 
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.txt "$out"/*.log
 # A copy of its own, so that whatever the game keeps beside itself stays out of the build.
-pid=
 run_dir=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$run_dir"' EXIT
+x_at_exit 'rm -rf "$run_dir"'
 cp "$game" "$run_dir/zorvane"
 
 fail() { echo "e2e: $*" >&2; exit 1; }
 
+x_start 1280x1024x24
 # At the display's own scale, one window pixel to one screen pixel.
 env -u GDK_SCALE -u ZORVANE_SCALE "$run_dir/zorvane" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
-
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Zorvane Vovodid$' 2>/dev/null | head -n 1 || true)
-  [[ -n $window ]] && break
-  sleep 0.1
-done
-[[ -n $window ]] || fail "no window titled \"Zorvane Vovodid\""
+x_track "$pid"
+window=$(x_window '^Zorvane Vovodid$' "$pid") || fail "no window titled \"Zorvane Vovodid\""
 
 info=$(xwininfo -id "$window")
 width=$(awk '/Width:/ {print $2}' <<<"$info")
 height=$(awk '/Height:/ {print $2}' <<<"$info")
 [[ "$width x $height" == "602 x 327" ]] || fail "the window is $width x $height, not 602 x 327"
 
-# shoot NAME PROBE_ARGS...: screenshots the window into NAME.png until `screen_probe
-# PROBE_ARGS...` accepts it (the frame may still be on its way), for ten seconds or so. The
-# word SHOT among the arguments stands for the new picture.
-shoot() {
+# shows NAME PROBE_ARGS...: screenshots the window into NAME.png, and `screen_probe
+# PROBE_ARGS...` accepts it. The word SHOT among the arguments stands for the new picture.
+shows() {
   local name=$1; shift
   local shot="$out/$name.png" args=() arg
   for arg in "$@"; do
     if [[ $arg == SHOT ]]; then args+=("$shot"); else args+=("$arg"); fi
   done
-  for _ in $(seq 100); do
-    import -window "$window" "$shot" 2>/dev/null || true
-    if "$probe" "${args[@]}" >"$out/$name.txt" 2>"$out/$name.log"; then return 0; fi
-    sleep 0.1
-  done
-  cat "$out/$name.log" >&2
-  fail "$name.png is not what the game should show"
+  x_shot "$window" "$shot" && "$probe" "${args[@]}" >"$out/$name.txt" 2>"$out/$name.log"
+}
+
+# shoot NAME PROBE_ARGS...: waits until the window shows what the probe wants (the frame may
+# still be on its way).
+shoot() {
+  x_until shows "$@" && return 0
+  cat "$out/$1.log" >&2
+  fail "$1.png is not what the game should show"
 }
 
 # press X Y BUTTON: a click at a point of the window's content.
@@ -89,12 +85,7 @@ done
 key ctrl+u
 shoot 99-undone same SHOT "$last_before"
 
-"$x11_close" "$window"
-status=0
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the game is still running after its window was closed"
-wait "$pid" || status=$?
-[[ $status -eq 0 ]] || fail "the game ended with status $status"
+x_close "$x11_close" "$window" "$pid" || fail "the close box"
 
 # Standard output, move by move: the first press's cell, the outline's lines once or more (one
 # block per repaint while the group was shown), the second press's cell; and nothing else.

@@ -10,26 +10,16 @@ game=$1 x11_close=$2 probe=$3 out=$4
 title='^Zorvane Vovodid$'
 about='^Zorvane Game About Box$'
 
+source "$(dirname "$0")/../x_session.sh"
+
 mkdir -p "$out"
-rm -f "$out"/*.txt
+rm -f "$out"/*.txt "$out"/*.png
 work=$(mktemp -d)
-xvfb= pid= watchdog=
-cleanup() {
-  [[ -n $pid ]] && kill -KILL "$pid" 2>/dev/null || true
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null || true
-  chmod -R u+rwx "$work" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+x_at_exit 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"'
 fail() { echo "ending_e2e: $*" >&2; exit 1; }
 now_ms() { date +%s%3N; }
 
-# A display of our own: Xvfb picks a free number and writes it to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$out/xvfb.txt" &
-xvfb=$!
-for _ in $(seq 200); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")"
+x_start 1280x1024x24
 
 read -r fx fy ax ay < <(timeout 20 "$probe" menu About)
 read -r _ _ ex ey < <(timeout 20 "$probe" menu Exit)
@@ -50,30 +40,32 @@ start() {
   shift
   "$@" "$dir/zorvane" >"$out/$name-stdout.txt" 2>"$out/$name-stderr.txt" &
   pid=$!
-  window=
-  for _ in $(seq 200); do
-    window=$(timeout 10 xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
-    [[ -n $window ]] && return 0
+  x_track "$pid"
+  if ! window=$(x_window "$title" "$pid"); then
     kill -0 "$pid" 2>/dev/null || fail "$name: the game ended at start: $(cat "$out/$name-stderr.txt")"
-    sleep 0.05
-  done
-  fail "$name: no window titled \"Zorvane Vovodid\""
+    fail "$name: no window titled \"Zorvane Vovodid\""
+  fi
+}
+
+# board_shown NAME: the window shows the board, in NAME.png.
+board_shown() { x_shot "$window" "$out/$1.png" && [[ $(timeout 10 "$probe" view "$out/$1.png" 2>/dev/null) == board ]]; }
+
+# open_file NAME: opens the File menu and waits until it is drawn (NAME-menu.png).
+open_file() {
+  x_until board_shown "$1" || fail "$1: the board does not show"
+  press "$fx" "$fy"
+  x_wait_change "$window" "$out/$1.png" "$out/$1-menu.png" || fail "$1: the File menu does not open"
 }
 
 press() { timeout 10 xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
-# ends NAME: waits for the game to end, which only a hang makes take ten seconds; checks its
-# status and standard output, and records the time since t0.
+# ends NAME: waits for the game to end (only a hang reaches the limit); checks its status and
+# standard output, and records the time since t0.
 ends() {
   local name=$1 status=0
-  (sleep 10; kill -KILL "$pid" 2>/dev/null) &
-  watchdog=$!
-  wait "$pid" || status=$?
+  x_wait_exit "$pid" || status=$?
   local t1
   t1=$(now_ms)
-  kill "$watchdog" 2>/dev/null || true
-  wait "$watchdog" 2>/dev/null || true
-  pid=
   [[ $status -eq 0 ]] || fail "$name: status $status; standard error: $(tail -n 20 "$out/$name-stderr.txt")"
   [[ ! -s $out/$name-stdout.txt ]] || fail "$name: standard output: $(head -c 300 "$out/$name-stdout.txt")"
   echo "$name: $((t1 - t0)) ms" >>"$out/times.txt"
@@ -89,22 +81,15 @@ one_line() {
 
 alert=
 open_about() {
-  press "$fx" "$fy"
-  sleep 0.3
+  open_file "$1"
   press "$ax" "$ay"
-  alert=
-  for _ in $(seq 100); do
-    alert=$(timeout 10 xdotool search --onlyvisible --name "$about" 2>/dev/null | head -n 1 || true)
-    [[ -n $alert ]] && return 0
-    sleep 0.05
-  done
-  fail "the About alert does not open"
+  alert=$(x_window "$about" "$pid") || fail "$1: the About alert does not open"
 }
 
 # SIGTERM while the window waits in the alert: the quit loop gets the window all the same.
 fresh
 start about_sigterm
-open_about
+open_about about_sigterm
 t0=$(now_ms)
 kill -TERM "$pid"
 ends about_sigterm
@@ -113,7 +98,9 @@ quiet about_sigterm
 # Exit chosen behind the alert waits, and ends the game once Escape closes the alert.
 fresh
 start about_exit
-open_about
+open_about about_exit
+# The window waits for the alert, so these stay queued for it: there is no sign to wait for,
+# only the time a wrong ending would take to show.
 press "$fx" "$fy"
 press "$ex" "$ey"
 sleep 0.5
@@ -127,8 +114,7 @@ quiet about_exit
 for how in sigterm close; do
   fresh
   start "menu_$how"
-  press "$fx" "$fy"
-  sleep 0.3
+  open_file "menu_$how"
   t0=$(now_ms)
   if [[ $how == sigterm ]]; then kill -TERM "$pid"; else timeout 10 "$x11_close" "$window"; fi
   ends "menu_$how"

@@ -5,8 +5,7 @@ if(NOT ZV_DESKTOP_FILE_VALIDATE)
 endif()
 if(TARGET x11_close AND TARGET icon_probe AND TARGET icons)
   add_test(NAME install
-    COMMAND ${ZV_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-      bash ${CMAKE_CURRENT_LIST_DIR}/install.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
       $<TARGET_FILE:x11_close> $<TARGET_FILE:icon_probe> ${ZV_DESKTOP_FILE_VALIDATE})
-  set_tests_properties(install PROPERTIES LABELS e2e RESOURCE_LOCK xvfb TIMEOUT 120)
+  set_tests_properties(install PROPERTIES LABELS e2e TIMEOUT 300)
 endif()

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix, with a space in its path as a home folder may have,
 # and checks the tree: the game folder, the launcher, the desktop entry and every icon. Then
-# starts the game the way the desktop entry does, from elsewhere, and closes it. Run under
-# xvfb-run.
+# starts the game the way the desktop entry does, from elsewhere, and closes it. On an X
+# display of its own.
 # Usage: install.sh CMAKE BUILD_DIR X11_CLOSE ICON_PROBE [DESKTOP_FILE_VALIDATE]
 set -euo pipefail
 cmake=$1 build=$2 x11_close=$3 icon_probe=$4 validate=${5-}
 
-pid=
+source "$(dirname "$0")/../x_session.sh"
 root=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$root"' EXIT
+x_at_exit 'rm -rf "$root"'
 prefix="$root/home of a player/.local"
 fail() { echo "install: $*" >&2; exit 1; }
 
@@ -52,37 +52,21 @@ done
 "$icon_probe" "$game_dir/zorvane.png" 64 || fail "the window's icon file"
 
 # As a desktop starts it: the launcher, from a working directory that is not the game's.
+x_start 1280x1024x24
 cd "$root"
 env -u GDK_SCALE -u ZORVANE_SCALE "$launcher" >"$root/stdout.txt" 2>"$root/stderr.txt" &
 pid=$!
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Zorvane Vovodid$' 2>/dev/null | head -n 1 || true)
-  [[ -n $window ]] && break
-  sleep 0.1
-done
-[[ -n $window ]] || { cat "$root/stderr.txt" >&2; fail "no window titled \"Zorvane Vovodid\""; }
+x_track "$pid"
+window=$(x_window '^Zorvane Vovodid$' "$pid") ||
+  { cat "$root/stderr.txt" >&2; fail "no window titled \"Zorvane Vovodid\""; }
 [[ $(readlink "/proc/$pid/exe") == "$game_dir/zorvane" ]] ||
   fail "the launcher did not become the game folder's executable"
 
-# The icon and the score file follow the first frame: wait for them a little.
-icon_ok=0 scores_ok=0
-for _ in $(seq 100); do
-  if (( !icon_ok )) && "$icon_probe" "$game_dir/zorvane.png" 64 "$window" 2>"$root/icon.log"; then
-    icon_ok=1
-  fi
-  [[ -f "$game_dir/High Scores.ZVN" ]] && scores_ok=1
-  (( icon_ok && scores_ok )) && break
-  sleep 0.1
-done
-(( icon_ok )) || { cat "$root/icon.log" >&2; fail "X does not show the window's icon"; }
-(( scores_ok )) || fail "no \"High Scores.ZVN\" in the game folder"
+# The icon and the score file follow the first frame: wait for them.
+x_until "$icon_probe" "$game_dir/zorvane.png" 64 "$window" 2>"$root/icon.log" ||
+  { cat "$root/icon.log" >&2; fail "X does not show the window's icon"; }
+x_until test -f "$game_dir/High Scores.ZVN" || fail "no \"High Scores.ZVN\" in the game folder"
 [[ ! -e "$root/High Scores.ZVN" ]] || fail "a high-score file appeared in the working directory"
 
-"$x11_close" "$window"
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "the game is still running after its window was closed"
-status=0
-wait "$pid" || status=$?
-[[ $status -eq 0 ]] || fail "the game ended with status $status"
+x_close "$x11_close" "$window" "$pid" || fail "the close box"
 echo "install: tree, desktop entry, icons, launcher, window icon and score file as they should be"

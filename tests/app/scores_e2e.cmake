@@ -4,8 +4,7 @@ if(TARGET x11_close AND TARGET screen_probe)
   add_executable(score_probe ${CMAKE_CURRENT_LIST_DIR}/e2e/score_probe.cpp)
   target_link_libraries(score_probe PRIVATE zorvane_app)
   add_test(NAME e2e_scores
-    COMMAND ${ZV_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
-      bash ${CMAKE_CURRENT_LIST_DIR}/scores_e2e.sh $<TARGET_FILE:zorvane> $<TARGET_FILE:x11_close>
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/scores_e2e.sh $<TARGET_FILE:zorvane> $<TARGET_FILE:x11_close>
       $<TARGET_FILE:screen_probe> $<TARGET_FILE:score_probe> ${CMAKE_BINARY_DIR}/e2e-scores)
-  set_tests_properties(e2e_scores PROPERTIES LABELS e2e RESOURCE_LOCK xvfb TIMEOUT 300)
+  set_tests_properties(e2e_scores PROPERTIES LABELS e2e TIMEOUT 300)
 endif()

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Plays the real game to its end on an X display, saves a name in the high-score table, then
-# starts the game again and shows the table from "High Scores". Run under xvfb-run.
+# starts the game again and shows the table from "High Scores". On an X display of its own.
 # Usage: scores_e2e.sh GAME X11_CLOSE SCREEN_PROBE SCORE_PROBE OUT_DIR   (OUT_DIR keeps the shots)
 set -euo pipefail
 game=$1 x11_close=$2 probe=$3 scores=$4 out=$5
 name="Zed E2E"
 
+source "$(dirname "$0")/../x_session.sh"
+
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.txt "$out"/*.log
-pid=
 run_dir=$(mktemp -d)
-trap 'if [[ -n $pid ]]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$run_dir"' EXIT
+x_at_exit 'rm -rf "$run_dir"'
 # A copy of its own, so that the score file is written beside it and nowhere else.
 cp "$game" "$run_dir/zorvane"
 file="$run_dir/High Scores.ZVN"
@@ -21,58 +22,46 @@ fail() { echo "e2e: $*" >&2; exit 1; }
 # What the run is doing, for a run that stops halfway.
 step() { echo "$(date +%T.%N | cut -c1-12) $*" >>"$out/steps.txt"; }
 
-window=
+x_start 1280x1024x24
+window= pid=
 # start RUN: starts the game, its output in RUN-stdout.txt and RUN-stderr.txt, and finds its window.
 start() {
   step "start $1"
   "$run_dir/zorvane" >"$out/$1-stdout.txt" 2>"$out/$1-stderr.txt" &
   pid=$!
-  window=
-  for _ in $(seq 100); do
-    window=$(timeout 10 xdotool search --name '^Zorvane Vovodid$' 2>/dev/null | head -n 1 || true)
-    [[ -n $window ]] && return 0
-    sleep 0.1
-  done
-  fail "no window titled \"Zorvane Vovodid\""
+  x_track "$pid"
+  window=$(x_window '^Zorvane Vovodid$' "$pid") || fail "no window titled \"Zorvane Vovodid\""
 }
 
 # close: the close box, and the game ends with status 0.
 close() {
   step close
-  timeout 10 "$x11_close" "$window"
-  local status=0
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the game is still running after its window was closed"
-  wait "$pid" || status=$?
-  pid=
-  [[ $status -eq 0 ]] || fail "the game ended with status $status"
+  x_close "$x11_close" "$window" "$pid" || fail "the close box"
 }
 
 # No X client here may hang the run: each gets ten seconds.
-snap() { timeout 10 import -window "$window" "$1" 2>/dev/null; }
+snap() { x_shot "$window" "$1"; }
 
-# view_is STATE SHOT: waits up to five seconds for the window to show STATE (board, entry, table).
-view_is() {
-  for _ in $(seq 50); do
-    snap "$2" || true
-    [[ $(timeout 10 "$scores" view "$2" 2>/dev/null) == "$1" ]] && return 0
-    sleep 0.1
-  done
-  fail "$(basename "$2") does not show the $1"
-}
+# shows STATE SHOT: the window shows STATE (board, entry, table).
+shows() { snap "$2" && [[ $(timeout 10 "$scores" view "$2" 2>/dev/null) == "$1" ]]; }
+# view_is STATE SHOT: waits for the window to show STATE.
+view_is() { x_until shows "$@" || fail "$(basename "$2") does not show the $1"; }
 
 press() { timeout 10 xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
 # First run: play until the board view gives way to the high-score view.
 start first
 shot="$out/board.png"
-for _ in $(seq 50); do
-  snap "$shot" || true
-  timeout 10 "$probe" full "$shot" >/dev/null 2>&1 && break
-  sleep 0.1
-done
-timeout 10 "$probe" full "$shot" >/dev/null 2>&1 || fail "the first board is not dealt in full"
+dealt() { snap "$shot" && timeout 10 "$probe" full "$shot" >/dev/null 2>&1; }
+x_until dealt || fail "the first board is not dealt in full"
 cp "$shot" "$out/0-start.png"
+# moved: the window shows the move: the board after it, or the entry ($state) once it ended.
+moved() {
+  snap "$shot" || return 1
+  state=$(timeout 10 "$scores" view "$shot" 2>/dev/null || true)
+  [[ $state == entry ]] ||
+    timeout 10 "$probe" removed "$before" "$shot" "$column" "$row" >/dev/null 2>&1
+}
 moves=0
 while :; do
   cell=$(timeout 10 "$probe" pick "$shot" 2>/dev/null) || fail "no group left, yet the game goes on"
@@ -86,15 +75,8 @@ while :; do
   # The move's picture: the rules' board after it, or the high-score view once it has ended.
   before="$out/before.png"
   mv "$shot" "$before"
-  done_move=
-  for _ in $(seq 50); do
-    snap "$shot" || true
-    state=$(timeout 10 "$scores" view "$shot" 2>/dev/null || true)
-    if [[ $state == entry ]]; then break 2; fi
-    if timeout 10 "$probe" removed "$before" "$shot" "$column" "$row" >/dev/null 2>&1; then done_move=1; break; fi
-    sleep 0.1
-  done
-  [[ -n $done_move ]] || fail "move $moves at $column, $row did not show"
+  x_until moved || fail "move $moves at $column, $row did not show"
+  [[ $state != entry ]] || break
 done
 cp "$before" "$out/1-last-board.png"
 mv "$shot" "$out/2-entry.png"
@@ -104,8 +86,7 @@ step "entry after $moves moves"
 # The name field has the focus, with "Anonymous" in it and the caret at its end.
 timeout 10 xdotool key --window "$window" --repeat 9 --delay 20 BackSpace
 timeout 10 xdotool type --window "$window" --delay 20 "$name"
-sleep 0.3
-snap "$out/3-typed.png"
+x_wait_change "$window" "$out/2-entry.png" "$out/3-typed.png" || fail "the name field does not change"
 press 235 295  # "Save"
 view_is table "$out/4-saved.png"
 close
@@ -131,8 +112,7 @@ view_is board "$out/5-second-start.png"
 read -r fx fy hx hy < <(timeout 20 "$scores" menu)
 step "menu at $fx, $fy; item at $hx, $hy"
 press "$fx" "$fy"
-sleep 0.3
-snap "$out/6-menu.png"
+x_wait_change "$window" "$out/5-second-start.png" "$out/6-menu.png" || fail "the File menu does not open"
 press "$hx" "$hy"
 view_is table "$out/7-table.png"
 timeout 20 "$scores" table "$out/7-table.png" "$run_dir" 2>"$out/7-table.log" ||

@@ -482,11 +482,7 @@ TEST_F(SdlBackendTest, IconIsOfferedToTheWindowManager) {
     fBackend->SetIcon(id, icon, 2, 3);
     unsigned long window = probe.WaitForWindow("Icon");
     ASSERT_NE(window, 0u);
-    std::vector<unsigned long> offered;
-    for (int i = 0; i < 200 && offered.empty(); i++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      offered = probe.Icon(window);
-    }
+    const std::vector<unsigned long> offered = probe.WaitForIcon(window);
     std::vector<unsigned long> expected = {2, 3};
     expected.insert(expected.end(), std::begin(icon), std::end(icon));
     EXPECT_EQ(offered, expected);

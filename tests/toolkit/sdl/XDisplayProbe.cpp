@@ -135,6 +135,15 @@ size_t XDisplayProbe::WaitForPixels(unsigned long window, int width, int height,
   return mismatches;
 }
 
+std::vector<unsigned long> XDisplayProbe::WaitForIcon(unsigned long window, int timeoutMs) {
+  std::vector<unsigned long> icon;
+  Eventually(timeoutMs, [&] {
+    icon = Icon(window);
+    return !icon.empty();
+  });
+  return icon;
+}
+
 std::vector<unsigned long> XDisplayProbe::Icon(unsigned long window) {
   Atom type;
   int format;

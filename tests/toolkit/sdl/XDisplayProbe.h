@@ -42,6 +42,8 @@ public:
                        const std::vector<uint32_t>& expected, int timeoutMs = 10000);
   // The icon offered to window managers (_NET_WM_ICON): width, height, then 0xAARRGGBB pixels.
   std::vector<unsigned long> Icon(unsigned long window);
+  // The icon once one is offered; empty if none is within `timeoutMs`.
+  std::vector<unsigned long> WaitForIcon(unsigned long window, int timeoutMs = 10000);
   // What a window manager sends when the close box is pressed.
   void SendCloseRequest(unsigned long window);
 
