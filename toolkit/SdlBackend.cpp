@@ -6,6 +6,7 @@
 #include "toolkit/SdlBackend.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -70,6 +71,47 @@ int ChooseScale() {
     return std::min(4, int(std::lround(dpi / 96)));
   return 1;
 }
+
+// SDL wakes its main thread, waiting for X, with an event sent to one of its windows over a
+// second connection. Should that window be destroyed before the server takes the send (the
+// sender preempted after picking it, or the two connections served out of order), the server
+// answers BadWindow, and Xlib's default handler ends the program for it: a game closing its
+// window would exit with status 1 now and then on a busy machine. A wake-up with no window
+// left has nothing to wake, so that error alone is let go; any other ends the program as
+// before. The handler is set through the Xlib that SDL already loaded.
+namespace xerrors {
+
+struct ErrorHead {  // the start of Xlib's XErrorEvent
+  int type;
+  void* display;
+  unsigned long resource;
+  unsigned long serial;
+  unsigned char errorCode;
+  unsigned char requestCode;
+  unsigned char minorCode;
+};
+using Handler = int (*)(void*, ErrorHead*);
+using SetHandler = Handler (*)(Handler);
+constexpr unsigned char kBadWindow = 3;
+constexpr unsigned char kSendEvent = 25;
+
+int Filter(void*, ErrorHead* error) {
+  if (error->errorCode == kBadWindow && error->requestCode == kSendEvent) return 0;
+  fprintf(stderr, "X error %d on request %d.%d (resource 0x%lx)\n", error->errorCode,
+          error->requestCode, error->minorCode, error->resource);
+  exit(1);
+}
+
+void Install() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || strcmp(driver, "x11") != 0) return;
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (x11 == nullptr) return;
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"))) set(Filter);
+  dlclose(x11);  // SDL holds the library
+}
+
+}  // namespace xerrors
 
 // SDL_Quit forgets every hint, so they are set again before each start.
 void SetHints(const std::string& drivers) {
@@ -327,6 +369,7 @@ DisplayBackend* CreateSdlBackend() {
     if (attempt == 3) return nullptr;
     SDL_Delay(20);
   }
+  xerrors::Install();
   uint32 wakeEvent = SDL_RegisterEvents(1);
   if (wakeEvent == uint32(-1)) {
     SDL_Quit();
@@ -341,7 +384,7 @@ SdlBackend::SdlBackend(uint32 wakeEventType)
   sem_init(&gSignalSemaphore, 0, 0);
   gSignalWatcherStop = false;
   gSignalCount = 0;
-  fSignalWatcher = std::thread([this] {
+  fSignalWatcher = std::thread([] {
     for (;;) {
       if (sem_wait(&gSignalSemaphore) != 0) {
         if (errno == EINTR) continue;
@@ -350,8 +393,6 @@ SdlBackend::SdlBackend(uint32 wakeEventType)
       if (gSignalWatcherStop) return;
       SDL_Event quit = {};
       quit.type = SDL_QUIT;
-      // Under the lock, as every post from another thread: see ApplyChanges.
-      std::lock_guard<std::mutex> lock(fLock);
       SDL_PushEvent(&quit);
     }
   });
@@ -370,11 +411,8 @@ SdlBackend::~SdlBackend() {
   sem_post(&gSignalSemaphore);
   fSignalWatcher.join();
   sem_destroy(&gSignalSemaphore);
-  {
-    std::lock_guard<std::mutex> lock(fLock);  // as in ApplyChanges
-    for (auto& entry : fWindows)
-      if (entry.second->sdl != nullptr) SDL_DestroyWindow(entry.second->sdl);
-  }
+  for (auto& entry : fWindows)
+    if (entry.second->sdl != nullptr) SDL_DestroyWindow(entry.second->sdl);
   SDL_StopTextInput();
   SDL_Quit();
 }
@@ -535,17 +573,10 @@ void SdlBackend::ApplyChanges() {
     }
   }
 
-  {
-    // A post from another thread wakes the main thread with an X event sent to one of our
-    // windows, on a connection of SDL's own. Were a window destroyed while a post was on its
-    // way (the poster preempted between picking the window and sending), the server would
-    // answer BadWindow, which Xlib makes the end of the program. Every poster holds fLock.
-    std::lock_guard<std::mutex> lock(fLock);
-    for (auto& window : closed) {
-      if (window->sdl == nullptr) continue;
-      fBySdlId.erase(SDL_GetWindowID(window->sdl));
-      SDL_DestroyWindow(window->sdl);
-    }
+  for (auto& window : closed) {
+    if (window->sdl == nullptr) continue;
+    fBySdlId.erase(SDL_GetWindowID(window->sdl));
+    SDL_DestroyWindow(window->sdl);
   }
   for (Work& item : work) {
     Window& w = *item.window;
