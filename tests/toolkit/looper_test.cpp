@@ -160,8 +160,12 @@ TEST(Looper, QuitFromTheWindowsThreadDeletesItAndItsViews) {
     window->Show();
   });
   ASSERT_EQ(sLiveViews.load(), 1);
+  // Both posted under the lock, so that the window cannot take the first, quit and be deleted
+  // before the second is posted to it.
+  ASSERT_TRUE(window->Lock());
   window->PostMessage(kMsgQuitYourself);
   window->PostMessage(ZvFourCC("late"));  // queued behind the quit: dropped
+  window->Unlock();
   app.WaitIdle();
   EXPECT_EQ(sLiveViews.load(), 0);
   EXPECT_FALSE(app.IsOpen("self"));
@@ -252,7 +256,8 @@ TEST(Application, QuitLoopWhileAWindowClosesItself) {
       new RecordingWindow("hidden");
     });
     app->CloseBox("main");
-    if (round % 2) app->App()->PostMessage(B_QUIT_REQUESTED);
+    // Through the harness: the application may be gone by now, and a pointer to it with it.
+    if (round % 2) app->OnMain([] { be_app->PostMessage(B_QUIT_REQUESTED); });
     EXPECT_TRUE(app->WaitUntilQuit()) << "round " << round;
     app->Quit();
     EXPECT_EQ(sLiveViews.load(), 0) << "round " << round;
