@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "toolkit/BFont.h"
-#include "toolkit/Canvas.h"
-#include "toolkit/FontEngine.h"
+#include "toolkit/drawing/BFont.h"
+#include "toolkit/drawing/Canvas.h"
+#include "toolkit/drawing/FontEngine.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "toolkit/DisplayBackend.h"
-#include "toolkit/InterfaceDefs.h"
-#include "toolkit/SdlBackend.h"
+#include "toolkit/display/DisplayBackend.h"
+#include "toolkit/support/InterfaceDefs.h"
+#include "toolkit/display/SdlBackend.h"
 
 int main() {
   std::unique_ptr<DisplayBackend> backend(CreateSdlBackend());

@@ -1,9 +1,9 @@
 // Cost of a whole window update through the kit: view walk, fills, drawing calls and present.
 #include <benchmark/benchmark.h>
 
-#include "toolkit/BView.h"
-#include "toolkit/BWindow.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/interface/BView.h"
+#include "toolkit/interface/BWindow.h"
+#include "toolkit/testing/HeadlessTesting.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "toolkit/BWindow.h"
+#include "toolkit/interface/BWindow.h"
 #include "views/ViewMessages.h"
 
 // The engine is built after the view part: it seeds the random generator and deals.

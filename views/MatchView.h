@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/MatchEngine.h"
-#include "toolkit/BString.h"
-#include "toolkit/BView.h"
+#include "toolkit/support/BString.h"
+#include "toolkit/interface/BView.h"
 
 class MatchView : public BView, public MatchEngine {
 public:

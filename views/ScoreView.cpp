@@ -5,14 +5,14 @@
 #include <filesystem>
 #include <string>
 
-#include "toolkit/AppInfo.h"
-#include "toolkit/BApplication.h"
-#include "toolkit/BButton.h"
-#include "toolkit/BEntry.h"
-#include "toolkit/BFile.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BPath.h"
-#include "toolkit/BTextControl.h"
+#include "toolkit/app/AppInfo.h"
+#include "toolkit/interface/BApplication.h"
+#include "toolkit/interface/BButton.h"
+#include "toolkit/storage/BEntry.h"
+#include "toolkit/storage/BFile.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/storage/BPath.h"
+#include "toolkit/interface/BTextControl.h"
 #include "views/ViewMessages.h"
 
 namespace {

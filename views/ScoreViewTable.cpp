@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "toolkit/BFile.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BPath.h"
-#include "toolkit/BString.h"
-#include "toolkit/BTextControl.h"
+#include "toolkit/storage/BFile.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/storage/BPath.h"
+#include "toolkit/support/BString.h"
+#include "toolkit/interface/BTextControl.h"
 #include "views/ScoreView.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "app/MatchWindow.h"
 #include "tests/engine/BoardText.h"
 #include "tests/views/ScoreFiles.h"
-#include "toolkit/BApplication.h"
-#include "toolkit/BMenuBar.h"
-#include "toolkit/BMenuItem.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/interface/BApplication.h"
+#include "toolkit/interface/BMenuBar.h"
+#include "toolkit/interface/BMenuItem.h"
+#include "toolkit/testing/HeadlessTesting.h"
 #include "views/MatchView.h"
 
 class GameSession : public ::testing::Test {

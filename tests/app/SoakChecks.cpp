@@ -5,8 +5,8 @@
 
 #include "app/MatchWindow.h"
 #include "tests/app/SoakRun.h"
-#include "toolkit/BButton.h"
-#include "toolkit/BTextControl.h"
+#include "toolkit/interface/BButton.h"
+#include "toolkit/interface/BTextControl.h"
 #include "views/MatchView.h"
 #include "views/ScoreView.h"
 

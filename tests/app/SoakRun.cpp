@@ -9,9 +9,9 @@
 
 #include "app/MatchWindow.h"
 #include "app/MessageCodes.h"
-#include "toolkit/BButton.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BTextControl.h"
+#include "toolkit/interface/BButton.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/interface/BTextControl.h"
 #include "views/MatchView.h"
 #include "views/ScoreView.h"
 

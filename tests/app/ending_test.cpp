@@ -8,7 +8,7 @@
 
 #include "app/MessageCodes.h"
 #include "tests/app/GameSession.h"
-#include "toolkit/BApplication.h"
+#include "toolkit/interface/BApplication.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "app/MessageCodes.h"
 #include "tests/app/GameSession.h"
-#include "toolkit/BAlert.h"
-#include "toolkit/BButton.h"
-#include "toolkit/BMessage.h"
+#include "toolkit/interface/BAlert.h"
+#include "toolkit/interface/BButton.h"
+#include "toolkit/app/BMessage.h"
 
 namespace {
 

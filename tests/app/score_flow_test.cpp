@@ -12,9 +12,9 @@
 #include "app/MessageCodes.h"
 #include "tests/engine/BoardText.h"
 #include "tests/views/ScoreFiles.h"
-#include "toolkit/BButton.h"
-#include "toolkit/BTextControl.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/interface/BButton.h"
+#include "toolkit/interface/BTextControl.h"
+#include "toolkit/testing/HeadlessTesting.h"
 #include "views/MatchView.h"
 
 using namespace score_test;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tests/fuzz/FuzzSupport.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BString.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/support/BString.h"
 #include "views/ScoreView.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "toolkit/BApplication.h"
+#include "toolkit/interface/BApplication.h"
 
 TEST(DisplayChoiceDeathTest, NoDisplayIsOneLineAndExitStatusOne) {
   // A fresh process, so that no earlier test's choice of the headless display carries over.

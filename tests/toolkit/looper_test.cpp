@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/BApplication.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BView.h"
-#include "toolkit/BWindow.h"
-#include "toolkit/HeadlessBackend.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/interface/BApplication.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/interface/BView.h"
+#include "toolkit/interface/BWindow.h"
+#include "toolkit/display/HeadlessBackend.h"
+#include "toolkit/testing/HeadlessTesting.h"
 
 using zv::testing::HeadlessApp;
 

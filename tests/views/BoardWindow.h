@@ -9,9 +9,9 @@
 #include <string>
 
 #include "tests/engine/BoardText.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BWindow.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/interface/BWindow.h"
+#include "toolkit/testing/HeadlessTesting.h"
 #include "views/MatchView.h"
 #include "views/ViewMessages.h"
 

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "tests/toolkit/sdl/XDisplayProbe.h"
-#include "toolkit/DisplayBackend.h"
-#include "toolkit/InterfaceDefs.h"
-#include "toolkit/SdlBackend.h"
+#include "toolkit/display/DisplayBackend.h"
+#include "toolkit/support/InterfaceDefs.h"
+#include "toolkit/display/SdlBackend.h"
 
 namespace {
 

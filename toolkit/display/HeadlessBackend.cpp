@@ -1,0 +1,157 @@
+// A display in memory: windows keep their last presented frame, and tests inject input.
+#include "toolkit/display/HeadlessBackend.h"
+
+#include "toolkit/app/Activity.h"
+
+int32 HeadlessBackend::OpenWindow(const char* title, BRect frame, uint32 flags) {
+  std::lock_guard<std::mutex> lock(fMutex);
+  const int32 id = fNextId++;
+  WindowState& state = fWindows[id];
+  state.title = title ? title : "";
+  state.frame = frame;
+  state.flags = flags;
+  return id;
+}
+
+void HeadlessBackend::ShowWindow(int32 window, bool show) {
+  std::lock_guard<std::mutex> lock(fMutex);
+  auto it = fWindows.find(window);
+  if (it != fWindows.end()) it->second.shown = show;
+}
+
+void HeadlessBackend::SetTitle(int32 window, const char* title) {
+  std::lock_guard<std::mutex> lock(fMutex);
+  auto it = fWindows.find(window);
+  if (it != fWindows.end()) it->second.title = title ? title : "";
+}
+
+void HeadlessBackend::Present(int32 window, const uint32* pixels, int width, int height) {
+  std::lock_guard<std::mutex> lock(fMutex);
+  auto it = fWindows.find(window);
+  if (it == fWindows.end() || width < 0 || height < 0) return;
+  WindowState& state = it->second;
+  state.width = width;
+  state.height = height;
+  state.pixels.assign(pixels, pixels + size_t(width) * size_t(height));
+  ++state.presented;
+}
+
+void HeadlessBackend::PresentFrame(int32 window, std::vector<uint32>* frame, int width, int height) {
+  std::lock_guard<std::mutex> lock(fMutex);
+  auto it = fWindows.find(window);
+  if (it == fWindows.end() || width < 0 || height < 0) return;
+  if (frame->size() != size_t(width) * size_t(height)) return;
+  WindowState& state = it->second;
+  state.width = width;
+  state.height = height;
+  state.pixels.swap(*frame);
+  ++state.presented;
+}
+
+void HeadlessBackend::CloseWindow(int32 window) {
+  std::lock_guard<std::mutex> lock(fMutex);
+  fWindows.erase(window);
+}
+
+void HeadlessBackend::WaitEvent(BackendEvent* event) {
+  std::unique_lock<std::mutex> lock(fMutex);
+  fChanged.wait(lock, [this] { return fWoken || !fEvents.empty(); });
+  if (!fEvents.empty()) {
+    *event = std::move(fEvents.front());
+    fEvents.pop_front();
+    fInFlight = true;
+    return;
+  }
+  fWoken = false;
+  *event = BackendEvent();
+  event->kind = BackendEvent::kWake;
+}
+
+void HeadlessBackend::Wake() {
+  {
+    std::lock_guard<std::mutex> lock(fMutex);
+    fWoken = true;
+  }
+  fChanged.notify_all();
+}
+
+void HeadlessBackend::EventHandled() {
+  bool ended;
+  {
+    std::lock_guard<std::mutex> lock(fMutex);
+    ended = fInFlight;
+    fInFlight = false;
+  }
+  // Ended only now: the window the event was for has its message queued (and counted) by now.
+  if (ended) Activity::End();
+}
+
+void HeadlessBackend::InjectWindowMessage(int32 window, const BMessage& message) {
+  BackendEvent event;
+  event.kind = BackendEvent::kWindowMessage;
+  event.window = window;
+  event.message = message;
+  {
+    std::lock_guard<std::mutex> lock(fMutex);
+    Activity::Begin();
+    fEvents.push_back(std::move(event));
+  }
+  fChanged.notify_all();
+}
+
+void HeadlessBackend::InjectQuit() {
+  BackendEvent event;
+  event.kind = BackendEvent::kQuit;
+  {
+    std::lock_guard<std::mutex> lock(fMutex);
+    Activity::Begin();
+    fEvents.push_back(std::move(event));
+  }
+  fChanged.notify_all();
+}
+
+void HeadlessBackend::DiscardEvents() {
+  int32 dropped;
+  {
+    std::lock_guard<std::mutex> lock(fMutex);
+    dropped = int32(fEvents.size()) + (fInFlight ? 1 : 0);
+    fEvents.clear();
+    fInFlight = false;
+    fWoken = false;
+  }
+  if (dropped) Activity::End(dropped);
+}
+
+bool HeadlessBackend::GetWindow(int32 window, WindowState* state) const {
+  std::lock_guard<std::mutex> lock(fMutex);
+  auto it = fWindows.find(window);
+  if (it == fWindows.end()) return false;
+  *state = it->second;
+  return true;
+}
+
+bool HeadlessBackend::PixelAt(int32 window, int x, int y, uint32* pixel) const {
+  std::lock_guard<std::mutex> lock(fMutex);
+  auto it = fWindows.find(window);
+  if (it == fWindows.end()) return false;
+  const WindowState& state = it->second;
+  if (x < 0 || y < 0 || x >= state.width || y >= state.height) return false;
+  *pixel = state.pixels[size_t(y) * size_t(state.width) + size_t(x)];
+  return true;
+}
+
+int32 HeadlessBackend::FindWindow(const char* title) const {
+  std::lock_guard<std::mutex> lock(fMutex);
+  int32 found = -1;
+  for (const auto& [id, state] : fWindows) {
+    if (state.title == (title ? title : "")) found = id;
+  }
+  return found;
+}
+
+std::vector<int32> HeadlessBackend::OpenWindows() const {
+  std::lock_guard<std::mutex> lock(fMutex);
+  std::vector<int32> ids;
+  for (const auto& entry : fWindows) ids.push_back(entry.first);
+  return ids;
+}
