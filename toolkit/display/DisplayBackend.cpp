@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "toolkit/display/DisplayEnvironment.h"
 #include "toolkit/display/HeadlessBackend.h"
 #include "toolkit/display/SdlBackend.h"
 

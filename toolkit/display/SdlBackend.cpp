@@ -1,21 +1,14 @@
 // The SDL2 display backend: the only place that talks to SDL, and where its events become kit messages.
 //
-// Windows are shown at an integer scale: ZORVANE_SCALE, else GDK_SCALE, else one from the X
-// display's DPI. Every logical pixel becomes a crisp block and pointer positions are divided
-// back, so the kit only ever sees logical pixels.
+// Windows are shown at an integer scale (DisplayEnvironment.h). Every logical pixel becomes a
+// crisp block and pointer positions are divided back, so the kit only ever sees logical pixels.
 #include "toolkit/display/SdlBackend.h"
 
 #include <SDL.h>
-#include <semaphore.h>
-#include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -27,48 +20,21 @@
 #include <vector>
 
 #include "toolkit/display/DisplayBackend.h"
+#include "toolkit/display/DisplayEnvironment.h"
+#include "toolkit/display/QuitSignals.h"
 #include "toolkit/support/InterfaceDefs.h"
 
 namespace {
 
-// SIGINT and SIGTERM end the program through the kit's own quit path. SDL's handlers only set a
-// flag that nobody sees while the main thread sleeps, so ours wake a watcher thread instead,
-// which posts SDL_QUIT (posting wakes SDL_WaitEvent; a signal handler may not post).
-sem_t gSignalSemaphore;
-std::atomic<bool> gSignalWatcherStop{false};
-volatile sig_atomic_t gSignalCount = 0;
-
-void HandleQuitSignal(int sig) {
-  // A second signal means the program did not get out in time: let it die the default way.
-  if (++gSignalCount >= 2) {
-    signal(sig, SIG_DFL);
-    raise(sig);
-    return;
-  }
-  sem_post(&gSignalSemaphore);
-}
-
-// An integer scale from the environment, 0 when unset or not a whole number from 1 to 8.
-int ScaleFromEnvironment(const char* name) {
-  const char* value = getenv(name);
-  if (value == nullptr || *value == '\0') return 0;
-  char* end = nullptr;
-  long scale = strtol(value, &end, 10);
-  if (*end != '\0' || scale < 1 || scale > 8) return 0;
-  return int(scale);
-}
-
 int ChooseScale() {
-  if (int scale = ScaleFromEnvironment("ZORVANE_SCALE")) return scale;
-  if (int scale = ScaleFromEnvironment("GDK_SCALE")) return scale;
-  // Only a clearly dense screen gets blocks: at 1.5x the window is still readable at 1. A
-  // Wayland compositor already enlarges windows on dense screens, so there the DPI says nothing.
+  if (int scale = ScaleFromEnvironment()) return scale;
+  // A Wayland compositor already enlarges windows on dense screens, so there the DPI says
+  // nothing.
   float dpi = 0;
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && strcmp(driver, "x11") == 0 &&
-      SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi >= 1.6f * 96)
-    return std::min(4, int(std::lround(dpi / 96)));
-  return 1;
+  if (driver == nullptr || strcmp(driver, "x11") != 0 || SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0)
+    dpi = 0;
+  return ScaleForDpi(dpi);
 }
 
 // SDL_Quit forgets every hint, so they are set again before each start.
@@ -291,33 +257,13 @@ private:
   int32 fKey = 0;
   std::string fSwallowText;  // text SDL may still send for a Ctrl key already delivered
 
-  std::thread fSignalWatcher;
-  struct sigaction fOldInt = {};
-  struct sigaction fOldTerm = {};
+  std::unique_ptr<QuitSignals> fQuitSignals;
 };
 
-void PrepareSdlEnvironment() {
-  // SDL's start-up asks libdbus for the session bus (for input methods and the screen saver).
-  // Without one, libdbus forks to run dbus-launch, which would start a bus for this display
-  // that outlives the game; a bus of the game's own would carry no input method anyway.
-  if (getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return;
-  if (const char* runtime = getenv("XDG_RUNTIME_DIR")) {
-    struct stat info;
-    if (stat((std::string(runtime) + "/bus").c_str(), &info) == 0) return;  // libdbus uses it
-  }
-  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-}
-
 DisplayBackend* CreateSdlBackend() {
-  // Only the desktop sessions that the environment names, unless the user picks a driver: with
-  // no display SDL would fall back to an invisible offscreen driver, and probing Wayland
-  // without a compositor prints its own complaint.
-  std::string drivers;
-  if (getenv("SDL_VIDEODRIVER") == nullptr) {
-    if (getenv("DISPLAY") != nullptr) drivers = "x11";
-    if (getenv("WAYLAND_DISPLAY") != nullptr) drivers += drivers.empty() ? "wayland" : ",wayland";
-    if (drivers.empty()) return nullptr;
-  }
+  bool none = false;
+  const std::string drivers = VideoDriversFromEnvironment(&none);
+  if (none) return nullptr;
   // An X server refuses a connection now and then while it still tears down the one before
   // (a program started again at once, a test opening its next window): try again shortly.
   for (int attempt = 1;; attempt++) {
@@ -338,36 +284,17 @@ DisplayBackend* CreateSdlBackend() {
 SdlBackend::SdlBackend(uint32 wakeEventType)
     : fWakeEventType(wakeEventType), fScale(ChooseScale()), fMainThread(std::this_thread::get_id()) {
   SDL_StartTextInput();
-  sem_init(&gSignalSemaphore, 0, 0);
-  gSignalWatcherStop = false;
-  gSignalCount = 0;
-  fSignalWatcher = std::thread([] {
-    for (;;) {
-      if (sem_wait(&gSignalSemaphore) != 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      if (gSignalWatcherStop) return;
-      SDL_Event quit = {};
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
-    }
+  // SDL's own handlers only set a flag that nobody sees while the main thread sleeps; posting
+  // SDL_QUIT wakes SDL_WaitEvent, and the kit's quit path ends the program.
+  fQuitSignals = std::make_unique<QuitSignals>([] {
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
   });
-  struct sigaction action = {};
-  action.sa_handler = HandleQuitSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, &fOldInt);
-  sigaction(SIGTERM, &action, &fOldTerm);
 }
 
 SdlBackend::~SdlBackend() {
-  sigaction(SIGINT, &fOldInt, nullptr);
-  sigaction(SIGTERM, &fOldTerm, nullptr);
-  gSignalWatcherStop = true;
-  sem_post(&gSignalSemaphore);
-  fSignalWatcher.join();
-  sem_destroy(&gSignalSemaphore);
+  fQuitSignals.reset();
   for (auto& entry : fWindows)
     if (entry.second->sdl != nullptr) SDL_DestroyWindow(entry.second->sdl);
   SDL_StopTextInput();

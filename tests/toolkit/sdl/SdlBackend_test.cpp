@@ -19,8 +19,9 @@
 
 #include "tests/toolkit/sdl/XDisplayProbe.h"
 #include "toolkit/display/DisplayBackend.h"
-#include "toolkit/support/InterfaceDefs.h"
+#include "toolkit/display/DisplayEnvironment.h"
 #include "toolkit/display/SdlBackend.h"
+#include "toolkit/support/InterfaceDefs.h"
 
 namespace {
 
