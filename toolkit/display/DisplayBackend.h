@@ -1,9 +1,6 @@
 // The narrow seam between the kit and a display: open, present, title, close, wait for an event or a wake-up.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "toolkit/app/BMessage.h"
 #include "toolkit/support/BRect.h"
 #include "toolkit/support/SupportDefs.h"
@@ -39,25 +36,17 @@ public:
   virtual int32 OpenWindow(const char* title, BRect frame, uint32 flags) = 0;
   virtual void ShowWindow(int32 window, bool show) = 0;
   virtual void SetTitle(int32 window, const char* title) = 0;
-  // Copies the frame; the window shows it as soon as the main thread gets to it.
-  virtual void Present(int32 window, const uint32* pixels, int width, int height) = 0;
-  // The same without a copy: takes `*frame` (width * height pixels; any other size is
-  // ignored) and leaves in it a buffer for the caller's next frame: the frame before, or an
-  // empty one. A window thus holds one frame buffer of its own at most.
-  virtual void PresentFrame(int32 window, std::vector<uint32>* frame, int width, int height) {
-    if (frame->size() == size_t(width) * size_t(height)) Present(window, frame->data(), width, height);
-  }
-  // Lends the window's own pixels on the display, so that the next frame is painted straight
-  // into them: width * height pixels, row after row, 0xFFRRGGBB, contents undefined. Null
-  // when there are none to lend (no such window on screen yet, another size or layout): then
-  // the caller paints elsewhere and presents. After a non-null LockFrame the same thread
-  // calls UnlockFrame, which shows the frame; nothing else touches the pixels in between.
-  virtual uint32* LockFrame(int32 /*window*/, int /*width*/, int /*height*/) { return nullptr; }
-  virtual void UnlockFrame(int32 /*window*/) {}
-  virtual void CloseWindow(int32 window) = 0;
   // The window's icon: `width` x `height` rows of 0xAARRGGBB, straight alpha, copied. Backends
   // that show no icons ignore it.
   virtual void SetIcon(int32 /*window*/, const uint32* /*pixels*/, int /*width*/, int /*height*/) {}
+  // A frame is painted in two steps on one thread. BeginFrame gives the pixels to paint the
+  // window's next frame into: width * height of them, row after row, 0xFFRRGGBB, contents
+  // undefined; null when there is no such window or the size is not positive. EndFrame shows
+  // what was painted, as soon as the main thread gets to it; nothing else touches the pixels
+  // in between, and a window holds one frame buffer of its own at most besides what is shown.
+  virtual uint32* BeginFrame(int32 window, int width, int height) = 0;
+  virtual void EndFrame(int32 window) = 0;
+  virtual void CloseWindow(int32 window) = 0;
 
   // Main thread only. Blocks without using CPU until an event or a Wake().
   virtual void WaitEvent(BackendEvent* event) = 0;

@@ -6,7 +6,7 @@
 int32 HeadlessBackend::OpenWindow(const char* title, BRect frame, uint32 flags) {
   std::lock_guard<std::mutex> lock(fMutex);
   const int32 id = fNextId++;
-  WindowState& state = fWindows[id];
+  WindowState& state = fWindows[id].state;
   state.title = title ? title : "";
   state.frame = frame;
   state.flags = flags;
@@ -16,36 +16,35 @@ int32 HeadlessBackend::OpenWindow(const char* title, BRect frame, uint32 flags) 
 void HeadlessBackend::ShowWindow(int32 window, bool show) {
   std::lock_guard<std::mutex> lock(fMutex);
   auto it = fWindows.find(window);
-  if (it != fWindows.end()) it->second.shown = show;
+  if (it != fWindows.end()) it->second.state.shown = show;
 }
 
 void HeadlessBackend::SetTitle(int32 window, const char* title) {
   std::lock_guard<std::mutex> lock(fMutex);
   auto it = fWindows.find(window);
-  if (it != fWindows.end()) it->second.title = title ? title : "";
+  if (it != fWindows.end()) it->second.state.title = title ? title : "";
 }
 
-void HeadlessBackend::Present(int32 window, const uint32* pixels, int width, int height) {
+uint32* HeadlessBackend::BeginFrame(int32 window, int width, int height) {
   std::lock_guard<std::mutex> lock(fMutex);
   auto it = fWindows.find(window);
-  if (it == fWindows.end() || width < 0 || height < 0) return;
-  WindowState& state = it->second;
-  state.width = width;
-  state.height = height;
-  state.pixels.assign(pixels, pixels + size_t(width) * size_t(height));
-  ++state.presented;
+  if (it == fWindows.end() || width <= 0 || height <= 0) return nullptr;
+  Window& w = it->second;
+  w.back.resize(size_t(width) * size_t(height));
+  w.backWidth = width;
+  w.backHeight = height;
+  return w.back.data();
 }
 
-void HeadlessBackend::PresentFrame(int32 window, std::vector<uint32>* frame, int width, int height) {
+void HeadlessBackend::EndFrame(int32 window) {
   std::lock_guard<std::mutex> lock(fMutex);
   auto it = fWindows.find(window);
-  if (it == fWindows.end() || width < 0 || height < 0) return;
-  if (frame->size() != size_t(width) * size_t(height)) return;
-  WindowState& state = it->second;
-  state.width = width;
-  state.height = height;
-  state.pixels.swap(*frame);
-  ++state.presented;
+  if (it == fWindows.end()) return;
+  Window& w = it->second;
+  w.state.width = w.backWidth;
+  w.state.height = w.backHeight;
+  w.state.pixels.swap(w.back);
+  ++w.state.presented;
 }
 
 void HeadlessBackend::CloseWindow(int32 window) {
@@ -126,7 +125,7 @@ bool HeadlessBackend::GetWindow(int32 window, WindowState* state) const {
   std::lock_guard<std::mutex> lock(fMutex);
   auto it = fWindows.find(window);
   if (it == fWindows.end()) return false;
-  *state = it->second;
+  *state = it->second.state;
   return true;
 }
 
@@ -134,7 +133,7 @@ bool HeadlessBackend::PixelAt(int32 window, int x, int y, uint32* pixel) const {
   std::lock_guard<std::mutex> lock(fMutex);
   auto it = fWindows.find(window);
   if (it == fWindows.end()) return false;
-  const WindowState& state = it->second;
+  const WindowState& state = it->second.state;
   if (x < 0 || y < 0 || x >= state.width || y >= state.height) return false;
   *pixel = state.pixels[size_t(y) * size_t(state.width) + size_t(x)];
   return true;
@@ -143,8 +142,8 @@ bool HeadlessBackend::PixelAt(int32 window, int x, int y, uint32* pixel) const {
 int32 HeadlessBackend::FindWindow(const char* title) const {
   std::lock_guard<std::mutex> lock(fMutex);
   int32 found = -1;
-  for (const auto& [id, state] : fWindows) {
-    if (state.title == (title ? title : "")) found = id;
+  for (const auto& [id, w] : fWindows) {
+    if (w.state.title == (title ? title : "")) found = id;
   }
   return found;
 }

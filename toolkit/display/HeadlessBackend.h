@@ -26,8 +26,8 @@ public:
   int32 OpenWindow(const char* title, BRect frame, uint32 flags) override;
   void ShowWindow(int32 window, bool show) override;
   void SetTitle(int32 window, const char* title) override;
-  void Present(int32 window, const uint32* pixels, int width, int height) override;
-  void PresentFrame(int32 window, std::vector<uint32>* frame, int width, int height) override;
+  uint32* BeginFrame(int32 window, int width, int height) override;
+  void EndFrame(int32 window) override;
   void CloseWindow(int32 window) override;
   void WaitEvent(BackendEvent* event) override;
   void Wake() override;
@@ -56,5 +56,12 @@ private:
   bool fWoken = false;
   bool fInFlight = false;  // an injected event handed out and not yet handled
   int32 fNextId = 1;
-  std::map<int32, WindowState> fWindows;
+  struct Window {
+    WindowState state;
+    // The frame being painted, between BeginFrame and EndFrame, which swaps it with the shown one.
+    std::vector<uint32> back;
+    int backWidth = 0;
+    int backHeight = 0;
+  };
+  std::map<int32, Window> fWindows;
 };

@@ -157,10 +157,8 @@ public:
   int32 OpenWindow(const char* title, BRect frame, uint32 flags) override;
   void ShowWindow(int32 window, bool show) override;
   void SetTitle(int32 window, const char* title) override;
-  void Present(int32 window, const uint32* pixels, int width, int height) override;
-  void PresentFrame(int32 window, std::vector<uint32>* frame, int width, int height) override;
-  uint32* LockFrame(int32 window, int width, int height) override;
-  void UnlockFrame(int32 window) override;
+  uint32* BeginFrame(int32 window, int width, int height) override;
+  void EndFrame(int32 window) override;
   void SetIcon(int32 window, const uint32* pixels, int width, int height) override;
   void CloseWindow(int32 window) override;
   void WaitEvent(BackendEvent* event) override;
@@ -184,12 +182,18 @@ private:
     std::vector<uint32> pixels;
     int pixelsWidth = 0;
     int pixelsHeight = 0;
-    // The surface's pixels, lent to the window's thread between LockFrame and UnlockFrame
+    // The surface's pixels, lent to the window's thread between BeginFrame and EndFrame
     // (null when they cannot be); `painted` when the latest frame was painted there.
     uint32* lendable = nullptr;
     int lendableWidth = 0;
     int lendableHeight = 0;
     bool painted = false;
+    // The painting thread's alone between BeginFrame and EndFrame, which swaps it with
+    // `pixels` under the lock: the frame being painted when the surface is not lent.
+    std::vector<uint32> back;
+    int backWidth = 0;
+    int backHeight = 0;
+    bool lent = false;  // the frame being painted is in the surface
     std::vector<uint32> icon;
     int iconWidth = 0;
     int iconHeight = 0;
@@ -213,6 +217,8 @@ private:
   };
 
   Window* Find(int32 id);  // fLock held
+  // The window's own buffer for a frame of this size, when its surface is not lent. fLock held.
+  uint32* Back(Window& window, int width, int height);
   void Notify();           // fLock held
   // Records a change for the main thread: `update` fills in the request under the lock.
   template <typename Update>
@@ -349,33 +355,14 @@ void SdlBackend::SetTitle(int32 window, const char* title) {
   Request(window, kTitle, [title](Window& w) { w.title = title != nullptr ? title : ""; });
 }
 
-void SdlBackend::Present(int32 window, const uint32* pixels, int width, int height) {
-  if (pixels == nullptr || width <= 0 || height <= 0) return;
-  Request(window, kFrame, [=](Window& w) {
-    w.pixels.assign(pixels, pixels + size_t(width) * height);
-    w.pixelsWidth = width;
-    w.pixelsHeight = height;
-    w.painted = false;
-  });
-}
-
-void SdlBackend::PresentFrame(int32 window, std::vector<uint32>* frame, int width, int height) {
-  if (width <= 0 || height <= 0 || frame->size() != size_t(width) * size_t(height)) return;
-  // The frame replaced here has been shown already, or never will be: the caller may reuse it.
-  Request(window, kFrame, [=](Window& w) {
-    w.pixels.swap(*frame);
-    w.pixelsWidth = width;
-    w.pixelsHeight = height;
-    w.painted = false;
-  });
-}
-
-uint32* SdlBackend::LockFrame(int32 id, int width, int height) {
+uint32* SdlBackend::BeginFrame(int32 id, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
   Window* w;
   {
     std::lock_guard<std::mutex> lock(fLock);
     w = Find(id);
-    if (w == nullptr || w->lendable == nullptr) return nullptr;
+    if (w == nullptr) return nullptr;
+    if (w->lendable == nullptr) return Back(*w, width, height);
   }
   // Only the window's own thread paints it, and the window stays open until that thread is
   // done with it, so `w` outlives the loan.
@@ -383,22 +370,42 @@ uint32* SdlBackend::LockFrame(int32 id, int width, int height) {
   std::lock_guard<std::mutex> lock(fLock);
   if (w->lendable == nullptr || w->lendableWidth != width || w->lendableHeight != height) {
     w->surfaceLock.unlock();
-    return nullptr;
+    return Back(*w, width, height);
   }
+  w->lent = true;
   return w->lendable;
 }
 
-void SdlBackend::UnlockFrame(int32 id) {
+uint32* SdlBackend::Back(Window& w, int width, int height) {
+  w.lent = false;
+  w.back.resize(size_t(width) * size_t(height));
+  w.backWidth = width;
+  w.backHeight = height;
+  return w.back.data();
+}
+
+void SdlBackend::EndFrame(int32 id) {
   Window* w;
   {
     std::lock_guard<std::mutex> lock(fLock);
     auto it = fWindows.find(id);
     if (it == fWindows.end()) return;
     w = it->second.get();
-    w->painted = true;
-    std::vector<uint32>().swap(w->pixels);  // an older presented frame is of no use now
+    if (w->lent) {
+      w->painted = true;
+      std::vector<uint32>().swap(w->pixels);  // an older painted frame is of no use now
+    } else {
+      // The frame replaced here has been shown already, or never will be: it is the next
+      // frame's buffer.
+      w->pixels.swap(w->back);
+      w->pixelsWidth = w->backWidth;
+      w->pixelsHeight = w->backHeight;
+      w->painted = false;
+    }
     w->changes |= kFrame;
     Notify();
+    if (!w->lent) return;
+    w->lent = false;
   }
   w->surfaceLock.unlock();
 }

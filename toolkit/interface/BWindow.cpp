@@ -227,9 +227,10 @@ void BWindow::UpdateIfNeeded() {
 void BWindow::Paint() {
   const int width = int(fFrame.Width()) + 1;
   const int height = int(fFrame.Height()) + 1;
-  // Straight into the display's pixels where it lends them: no buffer of our own, no copy.
-  uint32* lent = fBackend ? fBackend->LockFrame(fBackendId, width, height) : nullptr;
-  if (lent) fCanvas.Borrow(lent, width, height);
+  // Straight into the display's buffer: no frame of our own, no copy. Without a display the
+  // window paints into a canvas of its own, which nobody shows.
+  uint32* pixels = fBackend ? fBackend->BeginFrame(fBackendId, width, height) : nullptr;
+  if (pixels) fCanvas.Borrow(pixels, width, height);
   else if (fCanvas.Width() != width || fCanvas.Height() != height) fCanvas.Resize(width, height);
   fPainting = true;
   fCanvas.Save();
@@ -248,16 +249,9 @@ void BWindow::Paint() {
   DrawOverlay(fCanvas);
   fCanvas.Restore();
   fPainting = false;
-  if (lent) {
+  if (pixels) {
     fCanvas.Borrow(nullptr, 0, 0);
-    fBackend->UnlockFrame(fBackendId);
-  } else if (fBackend) {
-    // The frame goes to the backend as it is; the buffer that comes back, if any, is painted
-    // over by the next update.
-    std::vector<uint32> frame;
-    fCanvas.SwapPixels(&frame);
-    fBackend->PresentFrame(fBackendId, &frame, width, height);
-    fCanvas.SwapPixels(&frame);
+    fBackend->EndFrame(fBackendId);
   }
 }
 
