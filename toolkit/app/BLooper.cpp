@@ -1,7 +1,6 @@
 // A message queue with a thread that hands each message to its handler, and a recursive lock.
 #include "toolkit/app/BLooper.h"
 
-#include "toolkit/app/Activity.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/support/InterfaceDefs.h"
 
@@ -13,7 +12,19 @@ thread_local BLooper* sThreadLooper = nullptr;
 
 BLooper::BLooper(const char* name) : BHandler(name) { SetLooper(this); }
 
-BLooper::~BLooper() { DiscardQueue(); }
+BLooper::~BLooper() {
+  DiscardQueue();
+  std::lock_guard<std::mutex> lock(fMutex);
+  fInHand = fParked = false;
+  fLoopEnded = true;
+  ReportActivity();
+}
+
+void BLooper::ReportActivity() {
+  const bool busy = !fParked && (fInHand || !fQueue.empty() ||
+                                 (fQuitState.load() == kQuittingSelf && !fLoopEnded));
+  fActivity.Update(this, busy);
+}
 
 status_t BLooper::PostMessage(uint32 what) {
   Entry entry;
@@ -39,10 +50,8 @@ status_t BLooper::Enqueue(Entry entry) {
   {
     std::lock_guard<std::mutex> lock(fMutex);
     if (fQuitState.load() != kRunning) return B_BAD_VALUE;
-    // Work queued behind a parked looper cannot progress until it wakes, so it is not counted.
-    entry.counted = !fParked;
-    if (entry.counted) Activity::Begin();
     fQueue.push_back(std::move(entry));
+    ReportActivity();
     // Still under the mutex: once it is released, the entry may make the looper quit and be
     // deleted before this call returns.
     fQueueChanged.notify_all();
@@ -57,6 +66,7 @@ bool BLooper::WaitForEntry(Entry* entry) {
   if (fQuitState.load() != kRunning) return false;
   *entry = std::move(fQueue.front());
   fQueue.pop_front();
+  fInHand = true;
   return true;
 }
 
@@ -65,27 +75,20 @@ bool BLooper::TakeEntry(Entry* entry) {
   if (fQueue.empty()) return false;
   *entry = std::move(fQueue.front());
   fQueue.pop_front();
+  fInHand = true;
   return true;
 }
 
-void BLooper::EndEntry(Entry& entry) {
-  bool counted;
-  {
-    std::lock_guard<std::mutex> lock(fMutex);
-    counted = entry.counted;
-    entry.counted = false;
-  }
-  if (counted) Activity::End();
+void BLooper::EndEntry() {
+  std::lock_guard<std::mutex> lock(fMutex);
+  fInHand = false;
+  ReportActivity();
 }
 
 bool BLooper::RunEntry(Entry& entry) {
   if (!Lock()) {
-    EndEntry(entry);
+    EndEntry();
     return false;
-  }
-  {
-    std::lock_guard<std::mutex> lock(fMutex);
-    fCurrentEntry = &entry;
   }
   fDispatching = true;
   fCurrentMessage = entry.message.get();
@@ -97,24 +100,18 @@ bool BLooper::RunEntry(Entry& entry) {
   fCurrentMessage = nullptr;
   fDispatching = false;
   AfterDispatch();
-  {
-    std::lock_guard<std::mutex> lock(fMutex);
-    fCurrentEntry = nullptr;
-  }
   Unlock();
-  EndEntry(entry);
+  EndEntry();
   return fQuitState.load() == kRunning;
 }
 
 void BLooper::DiscardQueue() {
   std::deque<Entry> dropped;
-  int32 counted = 0;
   {
     std::lock_guard<std::mutex> lock(fMutex);
     dropped.swap(fQueue);
-    for (Entry& entry : dropped) counted += entry.counted ? 1 : 0;
+    ReportActivity();
   }
-  if (counted) Activity::End(counted);
 }
 
 void BLooper::DispatchMessage(BMessage* message, BHandler* handler) {
@@ -190,6 +187,7 @@ bool BLooper::BeginQuit(QuitState how) {
   if (fQuitState.load() != kRunning) return false;
   fQuitState.store(how);
   UnparkLocked();
+  ReportActivity();
   fQueueChanged.notify_all();
   fLockReleased.notify_all();
   WakeLoop();
@@ -197,33 +195,13 @@ bool BLooper::BeginQuit(QuitState how) {
 }
 
 void BLooper::ParkLocked() {
-  if (fParked) return;
   fParked = true;
-  int32 ended = 0;
-  for (Entry& entry : fQueue) {
-    ended += entry.counted ? 1 : 0;
-    entry.counted = false;
-  }
-  if (fCurrentEntry && fCurrentEntry->counted) {
-    fCurrentEntry->counted = false;
-    ++ended;
-  }
-  if (ended) Activity::End(ended);
+  ReportActivity();
 }
 
 void BLooper::UnparkLocked() {
-  if (!fParked) return;
   fParked = false;
-  int32 begun = 0;
-  for (Entry& entry : fQueue) {
-    entry.counted = true;
-    ++begun;
-  }
-  if (fCurrentEntry) {
-    fCurrentEntry->counted = true;
-    ++begun;
-  }
-  if (begun) Activity::Begin(begun);
+  ReportActivity();
 }
 
 bool BLooper::WaitParked(const std::function<bool()>& done) {
@@ -250,7 +228,7 @@ void BLooper::Park() {
 
 void BLooper::Wake() {
   std::lock_guard<std::mutex> lock(fMutex);
-  // Counted again at once, so that nobody sees the program idle before this looper resumes.
+  // Busy again at once, so that nobody sees the program idle before this looper resumes.
   UnparkLocked();
   fQueueChanged.notify_all();
 }
@@ -258,6 +236,12 @@ void BLooper::Wake() {
 void BLooper::BindToThisThread() {
   fLooperThread.store(std::this_thread::get_id());
   sThreadLooper = this;
+}
+
+void BLooper::LoopEnded() {
+  std::lock_guard<std::mutex> lock(fMutex);
+  fLoopEnded = true;
+  ReportActivity();
 }
 
 bool BLooper::IsLooperThread() const {

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "toolkit/app/ActivityObserver.h"
 #include "toolkit/app/BHandler.h"
 #include "toolkit/support/SupportDefs.h"
 
@@ -57,14 +58,14 @@ protected:
   struct Entry {
     std::unique_ptr<BMessage> message;
     std::function<void()> task;
-    bool counted = false;  // holds one count of Activity
   };
 
   status_t Enqueue(Entry entry);
   // Called with fMutex held after an entry was queued or a quit began: the application wakes
   // its display backend; a window's thread is already woken by the condition variable.
   virtual void WakeLoop() {}
-  // Blocks until an entry arrives (true) or the looper quits (false).
+  // Blocks until an entry arrives (true) or the looper quits (false). A taken entry is in
+  // hand until RunEntry is done with it.
   bool WaitForEntry(Entry* entry);
   // Takes an entry if there is one; never blocks.
   bool TakeEntry(Entry* entry);
@@ -85,21 +86,26 @@ protected:
   // Takes the lock back with `count` counts, even while quitting (after ReleaseAllLocks).
   void RetakeLocks(int32 count);
   // Sleeps on the looper's thread, outside the lock, until `done()` holds or the looper quits.
-  // Meanwhile the entry being run and everything queued count as idle. `done` is evaluated
-  // with fMutex held; whoever changes what it reads calls Wake().
+  // Meanwhile the looper is not busy, whatever it holds. `done` is evaluated with fMutex
+  // held; whoever changes what it reads calls Wake().
   bool WaitParked(const std::function<bool()>& done);
-  // Parks a looper that has no thread yet; Wake() counts its queue again.
+  // Parks a looper that has no thread yet; Wake() makes it busy again if it has work.
   void Park();
   void Wake();
   // Records the calling thread as the looper's thread.
   void BindToThisThread();
+  // Called by the looper's thread when its loop is over: a looper quitting itself is busy
+  // until then (a window until the application has been asked to delete it).
+  void LoopEnded();
 
   mutable std::mutex fMutex;  // guards the queue, the lock's owner and count
 
 private:
   void ParkLocked();
   void UnparkLocked();
-  void EndEntry(Entry& entry);
+  void EndEntry();
+  // Tells the activity observer whether the looper is busy now. fMutex held.
+  void ReportActivity();
 
   std::condition_variable fQueueChanged;
   std::condition_variable fLockReleased;
@@ -109,7 +115,10 @@ private:
   std::atomic<QuitState> fQuitState{kRunning};
   std::atomic<std::thread::id> fLooperThread{};
   BMessage* fCurrentMessage = nullptr;
-  Entry* fCurrentEntry = nullptr;  // guarded by fMutex
-  bool fParked = false;            // guarded by fMutex
+  // Guarded by fMutex.
+  bool fInHand = false;  // an entry is taken and not yet done with
+  bool fParked = false;
+  bool fLoopEnded = false;
+  ActivityReport fActivity;
   bool fDispatching = false;
 };

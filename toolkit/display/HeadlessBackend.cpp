@@ -1,7 +1,6 @@
 // A display in memory: windows keep their last presented frame, and tests inject input.
 #include "toolkit/display/HeadlessBackend.h"
 
-#include "toolkit/app/Activity.h"
 
 int32 HeadlessBackend::OpenWindow(const char* title, BRect frame, uint32 flags) {
   std::lock_guard<std::mutex> lock(fMutex);
@@ -52,8 +51,13 @@ void HeadlessBackend::CloseWindow(int32 window) {
   fWindows.erase(window);
 }
 
+void HeadlessBackend::ReportActivity() { fActivity.Update(this, fInFlight || !fEvents.empty()); }
+
 void HeadlessBackend::WaitEvent(BackendEvent* event) {
   std::unique_lock<std::mutex> lock(fMutex);
+  // Back for more: whatever the event before asked for is queued (and busy) where it goes.
+  fInFlight = false;
+  ReportActivity();
   fChanged.wait(lock, [this] { return fWoken || !fEvents.empty(); });
   if (!fEvents.empty()) {
     *event = std::move(fEvents.front());
@@ -74,17 +78,6 @@ void HeadlessBackend::Wake() {
   fChanged.notify_all();
 }
 
-void HeadlessBackend::EventHandled() {
-  bool ended;
-  {
-    std::lock_guard<std::mutex> lock(fMutex);
-    ended = fInFlight;
-    fInFlight = false;
-  }
-  // Ended only now: the window the event was for has its message queued (and counted) by now.
-  if (ended) Activity::End();
-}
-
 void HeadlessBackend::InjectWindowMessage(int32 window, const BMessage& message) {
   BackendEvent event;
   event.kind = BackendEvent::kWindowMessage;
@@ -92,8 +85,8 @@ void HeadlessBackend::InjectWindowMessage(int32 window, const BMessage& message)
   event.message = message;
   {
     std::lock_guard<std::mutex> lock(fMutex);
-    Activity::Begin();
     fEvents.push_back(std::move(event));
+    ReportActivity();
   }
   fChanged.notify_all();
 }
@@ -103,22 +96,18 @@ void HeadlessBackend::InjectQuit() {
   event.kind = BackendEvent::kQuit;
   {
     std::lock_guard<std::mutex> lock(fMutex);
-    Activity::Begin();
     fEvents.push_back(std::move(event));
+    ReportActivity();
   }
   fChanged.notify_all();
 }
 
 void HeadlessBackend::DiscardEvents() {
-  int32 dropped;
-  {
-    std::lock_guard<std::mutex> lock(fMutex);
-    dropped = int32(fEvents.size()) + (fInFlight ? 1 : 0);
-    fEvents.clear();
-    fInFlight = false;
-    fWoken = false;
-  }
-  if (dropped) Activity::End(dropped);
+  std::lock_guard<std::mutex> lock(fMutex);
+  fEvents.clear();
+  fInFlight = false;
+  fWoken = false;
+  ReportActivity();
 }
 
 bool HeadlessBackend::GetWindow(int32 window, WindowState* state) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/app/ActivityObserver.h"
 #include "toolkit/display/DisplayBackend.h"
 
 class HeadlessBackend : public DisplayBackend {
@@ -32,10 +33,9 @@ public:
   void WaitEvent(BackendEvent* event) override;
   void Wake() override;
 
-  // The application's loop calls this when it has dealt with the event WaitEvent gave it.
-  void EventHandled();
-
-  // For tests: input for a window, as the display would send it, and a session's end.
+  // For tests: input for a window, as the display would send it, and a session's end. The
+  // display is busy (ActivityObserver) from then until the application's loop comes back for
+  // the next event after it, when the event's work is queued where it goes.
   void InjectWindowMessage(int32 window, const BMessage& message);
   void InjectQuit();
   // Drops injected events that no loop took (a session that ended before them).
@@ -50,11 +50,14 @@ public:
   std::vector<int32> OpenWindows() const;
 
 private:
+  void ReportActivity();  // fMutex held
+
   mutable std::mutex fMutex;
   std::condition_variable fChanged;
   std::deque<BackendEvent> fEvents;
   bool fWoken = false;
   bool fInFlight = false;  // an injected event handed out and not yet handled
+  ActivityReport fActivity;
   int32 fNextId = 1;
   struct Window {
     WindowState state;

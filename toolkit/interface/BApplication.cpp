@@ -7,12 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "toolkit/app/Activity.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/interface/BWindow.h"
 #include "toolkit/display/DisplayBackend.h"
 #include "toolkit/drawing/FontEngine.h"
-#include "toolkit/display/HeadlessBackend.h"
 #include "toolkit/support/InterfaceDefs.h"
 
 BApplication* be_app = nullptr;
@@ -24,7 +22,6 @@ BApplication::BApplication(const char* signature)
   FontEngine::StartLoading();
   fBackend = DisplayBackend::Get();
   if (!fBackend) std::exit(1);  // Get() has said why on standard error
-  fHeadless = dynamic_cast<HeadlessBackend*>(fBackend);
   be_app = this;
   // Queued now, so that it is the first thing the loop handles and is counted from here on.
   PostMessage(B_READY_TO_RUN);
@@ -38,7 +35,6 @@ BApplication::~BApplication() {
 
 thread_id BApplication::Run() {
   BindToThisThread();
-  fRunning = true;
   for (;;) {
     DrainQueue();
     if (GetQuitState() != kRunning) break;
@@ -54,13 +50,10 @@ thread_id BApplication::Run() {
         PostMessage(B_QUIT_REQUESTED);
         break;
     }
-    if (fHeadless) fHeadless->EventHandled();
   }
   QuitAllWindows();
   DiscardQueue();
-  fRunning = false;
-  if (fEndCounted) Activity::End();
-  fEndCounted = false;
+  LoopEnded();
   return thread_id(gettid());
 }
 
@@ -73,15 +66,9 @@ void BApplication::ReadyToRun() {}
 
 void BApplication::Quit() {
   // Either way the loop ends at its next turn; WakeLoop gets it there from another thread.
-  if (!IsLooperThread()) {
-    BeginQuit(kQuittingFromOutside);
-    return;
-  }
-  if (BeginQuit(kQuittingSelf) && fRunning) {
-    // Until Run returns the program is not idle: its windows are still being deleted.
-    fEndCounted = true;
-    Activity::Begin();
-  }
+  // Quitting itself, the application is busy until Run returns: its windows are still being
+  // deleted.
+  BeginQuit(IsLooperThread() ? kQuittingSelf : kQuittingFromOutside);
 }
 
 void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
@@ -93,7 +80,7 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
       }
       break;
     case kMsgReapWindows:
-      ReapWindows(false);
+      ReapWindows();
       break;
     default:
       BLooper::DispatchMessage(message, handler);
@@ -150,63 +137,57 @@ void BApplication::RouteToWindow(int32 backendId, const BMessage& message) {
   }
 }
 
-void BApplication::ReapWindows(bool wait) {
+void BApplication::ReapWindows() {
   std::vector<BWindow*> ended;
   {
     std::lock_guard<std::mutex> lock(fWindowsMutex);
-    for (BWindow* window : fWindows) {
-      if (window->GetQuitState() == kQuittingSelf && (wait || window->ThreadEnded()))
-        ended.push_back(window);
+    for (BWindow* window : fWindows)
+      if (window->GetQuitState() == kQuittingSelf && window->ThreadEnded()) ended.push_back(window);
+  }
+  for (BWindow* window : ended) window->EndAndDelete();
+}
+
+BWindow* BApplication::NextToEnd(EndStep* step) const {
+  std::lock_guard<std::mutex> lock(fWindowsMutex);
+  BWindow* neverShown = nullptr;
+  bool threadsLeft = false;
+  for (BWindow* window : fWindows) {
+    if (Counted(window)) {
+      *step = kQuitIt;
+      return window;
     }
+    if (window->GetQuitState() == kQuittingSelf) {
+      *step = kEndIt;
+      return window;
+    }
+    if (window->fStarted.load()) threadsLeft = true;
+    else if (!neverShown && window->GetQuitState() == kRunning) neverShown = window;
   }
-  for (BWindow* window : ended) {
-    std::thread thread = window->TakeThread();
-    if (thread.joinable()) thread.join();
-    delete window;
-  }
+  // Once no window with a thread is left, no window's thread can still be building one: those
+  // never shown can go. Left otherwise: a window that another thread is showing, or quitting
+  // and deleting, right now.
+  *step = fWindows.empty() ? kDone : neverShown && !threadsLeft ? kQuitIt : kWaitForIt;
+  return *step == kQuitIt ? neverShown : nullptr;
 }
 
 void BApplication::QuitAllWindows() {
-  // Windows may open more windows while they end (a window thread finishing its last
-  // message), so go round until none is left.
+  // Windows may open more windows while they end, so this goes on until none is left.
   for (;;) {
-    for (;;) {
-      BWindow* running = nullptr;
-      {
-        std::lock_guard<std::mutex> lock(fWindowsMutex);
-        for (BWindow* window : fWindows) {
-          if (Counted(window)) {
-            running = window;
-            break;
-          }
-        }
-      }
-      if (!running) break;
-      // A refused lock means the window is quitting by itself; it is reaped below.
-      if (running->Lock()) running->Quit();
+    EndStep step;
+    BWindow* window = NextToEnd(&step);
+    switch (step) {
+      case kDone:
+        return;
+      case kQuitIt:
+        // A refused lock means the window is quitting by itself; it is ended next time round.
+        if (window->Lock()) window->Quit();
+        break;
+      case kEndIt:
+        window->EndAndDelete();
+        break;
+      case kWaitForIt:
+        std::this_thread::yield();
+        break;
     }
-    ReapWindows(true);
-    // Once no window with a thread is left, no window's thread can still be building one:
-    // those never shown can go.
-    BWindow* neverShown = nullptr;
-    {
-      std::lock_guard<std::mutex> lock(fWindowsMutex);
-      if (fWindows.empty()) break;
-      bool threadsLeft = false;
-      for (BWindow* window : fWindows) {
-        if (window->fStarted.load()) {
-          threadsLeft = true;
-        } else if (!neverShown && window->GetQuitState() == kRunning) {
-          neverShown = window;
-        }
-      }
-      if (threadsLeft) neverShown = nullptr;
-    }
-    if (neverShown) {
-      if (neverShown->Lock()) neverShown->Quit();
-      continue;
-    }
-    // Left: a window that another thread is showing, or quitting and deleting, right now.
-    std::this_thread::yield();
   }
 }

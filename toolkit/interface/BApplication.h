@@ -10,7 +10,6 @@
 
 class BWindow;
 class DisplayBackend;
-class HeadlessBackend;
 
 // One per process, reachable as be_app. Run() loops on the calling thread (the main thread):
 // it handles the application's messages and waits on the display backend for input, which it
@@ -58,20 +57,21 @@ private:
   void RemoveWindow(BWindow* window);
   // Posts an input or close-box message to the window that owns this backend id, if any.
   void RouteToWindow(int32 backendId, const BMessage& message);
-  // Joins and deletes windows whose threads ended after a Quit from their own thread.
-  void ReapWindows(bool wait);
+  // Ends the windows whose threads left their loop after a Quit from that thread.
+  void ReapWindows();
+  // What QuitAllWindows does next: quit a window, end one that quit itself, wait for another
+  // thread to finish with one, or nothing, as none is left.
+  enum EndStep { kQuitIt, kEndIt, kWaitForIt, kDone };
+  BWindow* NextToEnd(EndStep* step) const;
   void QuitAllWindows();
   static bool Counted(const BWindow* window);
   void DrainQueue();
 
   std::string fSignature;
   DisplayBackend* fBackend = nullptr;
-  HeadlessBackend* fHeadless = nullptr;
   mutable std::mutex fWindowsMutex;
   std::vector<BWindow*> fWindows;  // in the order they were made
-  bool fRunning = false;
   bool fReadyToRunCalled = false;
-  bool fEndCounted = false;  // Quit() on the main thread counts the loop's end as activity
 };
 
 extern BApplication* be_app;

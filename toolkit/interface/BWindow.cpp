@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "toolkit/app/Activity.h"
 #include "toolkit/interface/BApplication.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/interface/BView.h"
@@ -88,14 +87,16 @@ void BWindow::Loop() {
     if (!RunEntry(entry)) break;
   }
   DiscardQueue();
-  if (GetQuitState() != kQuittingSelf) return;  // the thread that quit us joins and deletes us
-  {
-    std::lock_guard<std::mutex> lock(fMutex);
-    fThreadEnded = true;
+  if (GetQuitState() == kQuittingSelf) {
+    {
+      std::lock_guard<std::mutex> lock(fMutex);
+      fThreadEnded = true;
+    }
+    // The application ends the window on the main thread, as it would any other (EndAndDelete).
+    if (be_app) be_app->PostMessage(BApplication::kMsgReapWindows);
   }
-  // The application joins this thread before it deletes the window.
-  if (be_app) be_app->PostMessage(BApplication::kMsgReapWindows);
-  Activity::End();
+  // Otherwise the thread that quit us ends us.
+  LoopEnded();
 }
 
 bool BWindow::ThreadEnded() const {
@@ -109,22 +110,19 @@ std::thread BWindow::TakeThread() {
 }
 
 void BWindow::Quit() {
-  if (!fStarted.load()) {
-    // Never shown: no thread to end.
-    if (!BeginQuit(kQuittingFromOutside)) return;
-    ReleaseAllLocks();
-    delete this;
-    return;
-  }
   if (IsLooperThread()) {
-    // Counted until the application has been asked to reap us, so that nobody sees the
-    // program idle with this window half gone.
-    if (BeginQuit(kQuittingSelf)) Activity::Begin();
+    // A thread cannot join itself: the loop ends after this message, and the application
+    // ends the window on the main thread.
+    BeginQuit(kQuittingSelf);
     return;
   }
   const bool first = BeginQuit(kQuittingFromOutside);
   ReleaseAllLocks();
-  if (!first) return;  // quitting already: whoever began it finishes it
+  if (first) EndAndDelete();  // else whoever began the quit finishes it
+}
+
+void BWindow::EndAndDelete() {
+  // A window never shown has no thread; the others have left their loop or are leaving it.
   std::thread thread = TakeThread();
   if (thread.joinable()) thread.join();
   delete this;

@@ -20,10 +20,11 @@ class DisplayBackend;
 // `frame` is the content area in screen coordinates, both edges included: (100, 100)-(701, 426)
 // is 602 x 327 pixels. A window starts hidden; the first Show() starts its thread.
 //
-// Quit() from the window's thread ends the loop after the current message; the application
-// then deletes the window on the main thread. Quit() from another thread, with the window
-// locked, ends the thread, deletes the window and returns. Either way the views are deleted
-// with the window.
+// Every window ends the same way, in EndAndDelete() on a thread other than its own: its thread,
+// if it has one, leaves its loop and is joined, and the window is deleted with its views.
+// Quit() from another thread, with the window locked, does that before it returns; Quit()
+// from the window's own thread ends the loop after the current message, and the application
+// does it on the main thread.
 class BWindow : public BLooper {
 public:
   BWindow(BRect frame, const char* title, window_type type, uint32 flags,
@@ -123,6 +124,8 @@ private:
   void StartThread();
   bool ThreadEnded() const;
   std::thread TakeThread();
+  // The one end of every window; never on its own thread (toolkit/README.md).
+  void EndAndDelete();
   void Paint();
   void RequestUpdate();
   void HandleMouse(BMessage* message);

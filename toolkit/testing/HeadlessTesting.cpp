@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <future>
 
-#include "toolkit/app/Activity.h"
-#include "toolkit/interface/BApplication.h"
+#include "toolkit/app/ActivityObserver.h"
 #include "toolkit/app/BMessage.h"
-#include "toolkit/interface/BWindow.h"
-#include "toolkit/drawing/Canvas.h"
 #include "toolkit/display/HeadlessBackend.h"
+#include "toolkit/drawing/Canvas.h"
+#include "toolkit/interface/BApplication.h"
+#include "toolkit/interface/BWindow.h"
 
 namespace zv::testing {
 
@@ -18,6 +18,40 @@ namespace {
 HeadlessBackend* Display() {
   DisplayBackend::UseHeadless();
   return static_cast<HeadlessBackend*>(DisplayBackend::Get());
+}
+
+// How many of the kit's loopers and displays are busy; the program is idle at none.
+class IdleWatch : public ActivityObserver {
+public:
+  void BusyChanged(const void*, bool busy) override {
+    std::lock_guard<std::mutex> lock(fMutex);
+    fBusy += busy ? 1 : -1;
+    if (fBusy == 0) fIdle.notify_all();
+  }
+  void WaitIdle() {
+    std::unique_lock<std::mutex> lock(fMutex);
+    fIdle.wait(lock, [this] { return fBusy == 0; });
+  }
+  int64 Busy() {
+    std::lock_guard<std::mutex> lock(fMutex);
+    return fBusy;
+  }
+
+private:
+  std::mutex fMutex;
+  std::condition_variable fIdle;
+  int64 fBusy = 0;
+};
+
+IdleWatch& Idle() {
+  // Set before the first application starts, and never deleted: loopers report to it until
+  // the process ends.
+  static IdleWatch* watch = [] {
+    auto* created = new IdleWatch;
+    ActivityObserver::Set(created);
+    return created;
+  }();
+  return *watch;
 }
 
 rgb_color Unpack(uint32 pixel) {
@@ -63,6 +97,7 @@ std::unique_ptr<HeadlessApp> HeadlessApp::Start(std::function<BApplication*()> m
 }
 
 void HeadlessApp::Launch(std::function<BApplication*()> make) {
+  Idle();
   Display();
   fThread = std::thread([this, make = std::move(make)] {
     BApplication* app = make();
@@ -79,6 +114,8 @@ void HeadlessApp::Launch(std::function<BApplication*()> make) {
       fApp = nullptr;
     }
     delete app;
+    // No loop takes the display's events now; one handed out last is done with.
+    Display()->DiscardEvents();
     {
       std::lock_guard<std::mutex> lock(fMutex);
       fResult = result;
@@ -101,7 +138,7 @@ BApplication* HeadlessApp::App() const {
   return fApp;
 }
 
-void HeadlessApp::WaitIdle() const { Activity::WaitIdle(); }
+void HeadlessApp::WaitIdle() const { Idle().WaitIdle(); }
 
 bool HeadlessApp::OnMain(std::function<void()> task) {
   auto done = std::make_shared<std::promise<bool>>();
@@ -131,10 +168,10 @@ thread_id HeadlessApp::Quit() {
   }
   if (fThread.joinable()) fThread.join();
   Display()->DiscardEvents();
-  // With the application gone nothing may be left counted, or the next WaitIdle would hang.
-  if (Activity::Pending() != 0)
-    std::fprintf(stderr, "HeadlessApp: %lld pieces of work still counted after the session\n",
-                 static_cast<long long>(Activity::Pending()));
+  // With the application gone nothing may be left busy, or the next WaitIdle would hang.
+  if (const int64 busy = Idle().Busy())
+    std::fprintf(stderr, "HeadlessApp: %lld loopers or displays still busy after the session\n",
+                 static_cast<long long>(busy));
   std::lock_guard<std::mutex> lock(fMutex);
   return fResult;
 }
