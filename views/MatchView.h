@@ -7,6 +7,9 @@
 
 class MatchView : public BView, public MatchEngine {
 public:
+  // A cell is kCell x kCell pixels of the view, cell (1, 1) at its origin.
+  static constexpr int kCell = 24;
+
   explicit MatchView(BRect frame);
   ~MatchView() override;
 

@@ -23,6 +23,7 @@
 #include "toolkit/display/DisplayEnvironment.h"
 #include "toolkit/display/QuitSignals.h"
 #include "toolkit/support/InterfaceDefs.h"
+#include "toolkit/support/Utf8.h"
 
 namespace {
 
@@ -120,14 +121,6 @@ char ControlCharacter(const SDL_Keysym& key) {
     return char('1' + (key.scancode - SDL_SCANCODE_1));
   if (key.scancode == SDL_SCANCODE_0) return '0';
   return 0;
-}
-
-size_t Utf8Length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead >> 5) == 0x6) return 2;
-  if ((lead >> 4) == 0xe) return 3;
-  if ((lead >> 3) == 0x1e) return 4;
-  return 1;
 }
 
 // Copies `width` x `height` pixels, each as a `scale` x `scale` block, into rows `pitch` bytes apart.
@@ -696,9 +689,9 @@ void SdlBackend::Translate(const SDL_Event& e) {
       if (window == nullptr) break;
       // One message per character, as if each had its own key.
       for (size_t i = 0; i < text.size();) {
-        size_t length = std::min(Utf8Length(uint8(text[i])), text.size() - i);
-        EmitKey(window, text.substr(i, length), fKeyModifiers, fKey);
-        i += length;
+        const size_t next = Utf8::NextBoundary(text.c_str(), text.size(), i);
+        EmitKey(window, text.substr(i, next - i), fKeyModifiers, fKey);
+        i = next;
       }
       break;
     }

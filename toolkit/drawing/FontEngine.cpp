@@ -26,6 +26,8 @@
 #include FT_FREETYPE_H
 #include FT_SYSTEM_H
 
+#include "toolkit/support/Utf8.h"
+
 namespace {
 
 constexpr int kFaceCount = 2;
@@ -38,42 +40,6 @@ constexpr const char* kFallbackFiles[kFaceCount] = {
 constexpr float kMaxSize = 1024.0f;
 // A soft bound on the cache so odd sizes cannot grow it without end.
 constexpr size_t kMaxCachedGlyphs = 8192;
-constexpr uint32 kReplacement = 0xFFFD;
-
-// Decodes one UTF-8 sequence at text[0..left). Ill-formed input gives U+FFFD and consumes the
-// longest prefix that could have begun a valid sequence (at least one byte).
-uint32 DecodeUtf8(const uint8* text, size_t left, size_t* used) {
-  uint8 lead = text[0];
-  *used = 1;
-  if (lead < 0x80) return lead;
-  int extra;
-  uint32 code;
-  uint8 low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2;
-    code = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;        // overlong
-    else if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3;
-    code = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;        // overlong
-    else if (lead == 0xF4) high = 0x8F;  // beyond U+10FFFF
-  } else {
-    return kReplacement;
-  }
-  for (int i = 1; i <= extra; i++) {
-    if (size_t(i) >= left) return kReplacement;
-    uint8 byte = text[i];
-    if (i == 1 ? (byte < low || byte > high) : (byte < 0x80 || byte > 0xBF)) return kReplacement;
-    code = (code << 6) | (byte & 0x3F);
-    *used = i + 1;
-  }
-  return code;
-}
 
 // The cores this thread may run on, less the one it runs on now; false if that leaves none.
 bool OtherCores(cpu_set_t* set) {
@@ -272,10 +238,9 @@ public:
     if (fGlyphs.size() > kMaxCachedGlyphs) fGlyphs.clear();
     const uint64 prefix = (uint64(index) << 56) | (uint64(size26) << 24);
     int64 pen = 0;
-    const uint8* bytes = reinterpret_cast<const uint8*>(text);
-    for (size_t i = 0; i < length && bytes[i] != 0;) {
+    for (size_t i = 0; i < length && text[i] != 0;) {
       size_t used;
-      uint32 code = DecodeUtf8(bytes + i, length - i, &used);
+      uint32 code = Utf8::Decode(text + i, length - i, &used);
       i += used;
       uint64 key = prefix | code;
       auto found = fGlyphs.find(key);

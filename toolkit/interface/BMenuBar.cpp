@@ -7,6 +7,7 @@
 #include "toolkit/interface/BMenuItem.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/interface/BWindow.h"
+#include "toolkit/interface/Shortcut.h"
 #include "toolkit/interface/WidgetLook.h"
 
 using namespace WidgetLook;
@@ -22,33 +23,25 @@ int32 ModifiersOf(const BWindow* window) {
   return modifiers;
 }
 
-uint32 LowerAscii(uint32 c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+bool Choosable(const BMenuItem* item) {
+  return item && item->IsEnabled() && !item->IsSeparator() && !item->Submenu();
+}
 
-// The enabled item under `menu` whose shortcut is this key, or null.
-BMenuItem* FindShortcut(const BMenu* menu, uint32 key, uint32 modifiers) {
-  constexpr uint32 kExact = B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY;
+}  // namespace
+
+BMenuItem* BMenuBar::FindShortcut(const BMenu* menu, uint32 key, uint32 modifiers) {
   for (int32 i = 0; i < menu->CountItems(); i++) {
     BMenuItem* item = menu->ItemAt(i);
     if (item->Submenu()) {
       if (BMenuItem* found = FindShortcut(item->Submenu(), key, modifiers)) return found;
       continue;
     }
-    uint32 wanted = 0;
-    const char shortcut = item->Shortcut(&wanted);
+    const char shortcut = item->Shortcut();
     if (!shortcut || !item->IsEnabled() || !item->Message()) continue;
-    if (!(wanted & kExact)) wanted |= B_CONTROL_KEY;
-    if ((wanted & kExact) != (modifiers & kExact)) continue;
-    if ((wanted & B_SHIFT_KEY) && !(modifiers & B_SHIFT_KEY)) continue;
-    if (LowerAscii(uint8(shortcut)) == LowerAscii(key)) return item;
+    if (ShortcutMatches(uint8(shortcut), item->ShortcutModifiers(), key, modifiers)) return item;
   }
   return nullptr;
 }
-
-bool Choosable(const BMenuItem* item) {
-  return item && item->IsEnabled() && !item->IsSeparator() && !item->Submenu();
-}
-
-}  // namespace
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout,
                    bool resizeToFit)

@@ -45,6 +45,8 @@ private:
   void MoveHighlight(int32 step);
   void Choose(int32 index);
   BMenu* OpenSubmenu() const;
+  // The enabled item under `menu` whose shortcut is this key, or null.
+  static BMenuItem* FindShortcut(const BMenu* menu, uint32 key, uint32 modifiers);
 
   bool fResizeToFit;
   int32 fOpen = -1;

@@ -6,6 +6,7 @@
 
 #include "toolkit/app/BMessage.h"
 #include "toolkit/interface/BWindow.h"
+#include "toolkit/support/Utf8.h"
 #include "toolkit/interface/WidgetLook.h"
 
 using namespace WidgetLook;
@@ -17,39 +18,23 @@ constexpr float kTextInset = 4;
 // Room between the label and the field.
 constexpr float kLabelGap = 4;
 
-bool IsContinuation(char c) { return (uint8(c) & 0xC0) == 0x80; }
-
 size_t PreviousBoundary(const std::string& text, size_t offset) {
-  if (offset == 0) return 0;
-  do {
-    --offset;
-  } while (offset > 0 && IsContinuation(text[offset]));
-  return offset;
+  return Utf8::PreviousBoundary(text.c_str(), offset);
 }
 
 size_t NextBoundary(const std::string& text, size_t offset) {
-  if (offset >= text.size()) return text.size();
-  do {
-    ++offset;
-  } while (offset < text.size() && IsContinuation(text[offset]));
-  return offset;
+  return Utf8::NextBoundary(text.c_str(), text.size(), offset);
 }
 
 // The printable, well-formed UTF-8 characters of `bytes`; control codes and broken
 // sequences are dropped, so the text always splits into whole characters.
 std::string PrintableText(const char* bytes, size_t length) {
   std::string kept;
-  size_t i = 0;
-  while (i < length) {
-    const uint8 lead = uint8(bytes[i]);
-    size_t size = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    bool whole = size > 0 && i + size <= length;
-    for (size_t k = 1; whole && k < size; k++) whole = IsContinuation(bytes[i + k]);
-    if (!whole) {
-      ++i;
-      continue;
-    }
-    if (size > 1 || (lead >= 0x20 && lead != 0x7f)) kept.append(bytes + i, size);
+  for (size_t i = 0; i < length;) {
+    size_t size;
+    bool wellFormed;
+    const uint32 code = Utf8::Decode(bytes + i, length - i, &size, &wellFormed);
+    if (wellFormed && (code >= 0x20 && code != 0x7f)) kept.append(bytes + i, size);
     i += size;
   }
   return kept;

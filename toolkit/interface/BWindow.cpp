@@ -7,6 +7,7 @@
 #include "toolkit/interface/BApplication.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/interface/BView.h"
+#include "toolkit/interface/Shortcut.h"
 #include "toolkit/display/DisplayBackend.h"
 
 BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags, uint32 workspace)
@@ -369,22 +370,6 @@ void BWindow::HandleKey(BMessage* message) {
   if (HandleShortcut(bytes, uint32(modifiers))) return;
   if (fFocus && !fFocus->IsHidden()) fFocus->KeyDown(bytes, length);
 }
-
-namespace {
-
-// Modifiers that must match exactly; Shift and Caps Lock only when a shortcut asks for them.
-constexpr uint32 kShortcutModifiers = B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY;
-
-uint32 LowerAscii(uint32 c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
-
-bool ShortcutMatches(uint32 key, uint32 wanted, uint32 pressed, uint32 modifiers) {
-  if ((modifiers & kShortcutModifiers) != (wanted & kShortcutModifiers)) return false;
-  if ((wanted & B_SHIFT_KEY) && !(modifiers & B_SHIFT_KEY)) return false;
-  if (wanted & (B_CONTROL_KEY | B_COMMAND_KEY)) return LowerAscii(key) == LowerAscii(pressed);
-  return key == pressed;
-}
-
-}  // namespace
 
 bool BWindow::SameShortcut(const Shortcut& shortcut, uint32 key, uint32 modifiers) {
   return shortcut.modifiers == modifiers && ShortcutMatches(shortcut.key, modifiers, key, modifiers);

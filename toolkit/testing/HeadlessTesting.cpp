@@ -10,6 +10,7 @@
 #include "toolkit/drawing/Canvas.h"
 #include "toolkit/interface/BApplication.h"
 #include "toolkit/interface/BWindow.h"
+#include "toolkit/support/Utf8.h"
 
 namespace zv::testing {
 
@@ -233,12 +234,11 @@ void HeadlessApp::KeyDown(WindowRef window, const char* bytes, uint32 modifiers)
 
 void HeadlessApp::Type(WindowRef window, const char* utf8) {
   const int32 id = window.Id();
-  for (const char* p = utf8; p && *p;) {
-    // A character is its lead byte and the continuation bytes (10xxxxxx) after it.
-    const char* end = p + 1;
-    while (*end && (uint8(*end) & 0xC0) == 0x80) ++end;
-    Display()->InjectWindowMessage(id, KeyMessage(std::string(p, end), 0));
-    p = end;
+  const std::string text = utf8 ? utf8 : "";
+  for (size_t i = 0; i < text.size();) {
+    const size_t next = Utf8::NextBoundary(text.c_str(), text.size(), i);
+    Display()->InjectWindowMessage(id, KeyMessage(text.substr(i, next - i), 0));
+    i = next;
   }
 }
 
