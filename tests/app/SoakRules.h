@@ -17,6 +17,7 @@ constexpr int kTableRows = 10;
 using reference::CopyPlane;
 using reference::CountMarked;
 using reference::Group;
+using reference::GroupScore;
 using reference::HasMove;
 using reference::kColumns;
 using reference::kRows;

@@ -12,6 +12,7 @@
 #include "toolkit/interface/BButton.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/interface/BTextControl.h"
+#include "toolkit/support/Utf8.h"
 #include "views/MatchView.h"
 #include "views/ScoreView.h"
 
@@ -200,12 +201,11 @@ void SoakRun::Send(const Step& step) {
       break;
     }
     case Kind::kType:
-      for (const char* p = step.keys; *p;) {
-        const char* end = p + 1;
-        while (*end && (uint8(*end) & 0xC0) == 0x80) ++end;
-        BMessage key = Key(std::string(p, end), 0);
+      for (size_t i = 0, length = std::strlen(step.keys); i < length;) {
+        const size_t next = Utf8::NextBoundary(step.keys, length, i);
+        BMessage key = Key(std::string(step.keys + i, next - i), 0);
         fWindow->PostMessage(&key);
-        p = end;
+        i = next;
       }
       break;
     case Kind::kNew: command(kMsgNew, "n"); break;

@@ -43,6 +43,9 @@ inline Plane Settle(const Plane& board, const Plane& marks) {
   return out;
 }
 
+// What removing a group of n pieces scores.
+inline int32_t GroupScore(int n) { return n * (n - 1); }
+
 // True while some piece has a piece of its kind beside it or under it.
 inline bool HasMove(const Plane& board) {
   for (int c = 1; c <= kColumns; c++)

@@ -185,7 +185,7 @@ void PlayGame(MatchEngine& e, std::mt19937& random, Tally& tally) {
       ASSERT_TRUE(reference::CopyPlane(e.fBoard) == expected);
       if (removes) {
         const int n = before - Pieces(e);
-        x.lastPlay = n * (n - 1);
+        x.lastPlay = reference::GroupScore(n);
         x.score += x.lastPlay;
         ASSERT_EQ(e.fCurrentPlay, x.lastPlay);
         ASSERT_EQ(over, !reference::HasMove(reference::CopyPlane(e.fBoard)));
