@@ -61,8 +61,8 @@ protected:
     fApp->WaitIdle();
   }
 
-  // Opens a menu by its title and clicks one of its items, as a player does.
-  void Choose(int32 menu, int32 item) {
+  // Clicks a menu's title, as a player does, which opens the menu.
+  void ClickTitle(int32 menu) {
     const BPoint title = Locked<BPoint>(fWindow, [&] {
       const BRect frame = fBar->ItemAt(menu)->Frame();
       return fBar->ConvertToWindow(
@@ -70,6 +70,11 @@ protected:
     });
     fApp->Click(kTitle, title);
     fApp->WaitIdle();
+  }
+
+  // Opens a menu by its title and clicks one of its items, as a player does.
+  void Choose(int32 menu, int32 item) {
+    ClickTitle(menu);
     const BPoint entry = Locked<BPoint>(fWindow, [&] {
       const BRect open = fBar->OpenMenuFrame();
       const BRect frame = fBar->SubmenuAt(menu)->ItemAt(item)->Frame();

@@ -13,6 +13,7 @@
 #include "toolkit/app/BMessage.h"
 #include "toolkit/interface/BTextControl.h"
 #include "toolkit/support/Utf8.h"
+#include "toolkit/testing/HeadlessTesting.h"
 #include "views/MatchView.h"
 #include "views/ScoreView.h"
 
@@ -40,14 +41,6 @@ BMessage Mouse(uint32 what, BPoint where, uint32 buttons) {
     message.AddInt32("clicks", 1);
   }
   message.AddInt32("modifiers", 0);
-  return message;
-}
-
-BMessage Key(const std::string& bytes, uint32 modifiers) {
-  BMessage message(B_KEY_DOWN);
-  message.AddString("bytes", bytes.c_str());
-  message.AddInt32("modifiers", int32(modifiers));
-  message.AddInt32("key", 0);
   return message;
 }
 
@@ -186,7 +179,7 @@ Step SoakRun::Choose() {
 void SoakRun::Send(const Step& step) {
   auto command = [&](uint32 code, const char* letter) {
     if (step.byShortcut && letter) {
-      BMessage key = Key(letter, B_CONTROL_KEY);
+      BMessage key = zv::testing::KeyMessage(letter, B_CONTROL_KEY);
       fWindow->PostMessage(&key);
     } else {
       fWindow->PostMessage(code);
@@ -203,7 +196,7 @@ void SoakRun::Send(const Step& step) {
     case Kind::kType:
       for (size_t i = 0, length = std::strlen(step.keys); i < length;) {
         const size_t next = Utf8::NextBoundary(step.keys, length, i);
-        BMessage key = Key(std::string(step.keys + i, next - i), 0);
+        BMessage key = zv::testing::KeyMessage(std::string(step.keys + i, next - i), 0);
         fWindow->PostMessage(&key);
         i = next;
       }

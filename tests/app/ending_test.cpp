@@ -28,13 +28,7 @@ protected:
   }
 
   void OpenMenu(int32 menu) {
-    const BPoint title = Locked<BPoint>(fWindow, [&] {
-      const BRect frame = fBar->ItemAt(menu)->Frame();
-      return fBar->ConvertToWindow(
-          BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
-    });
-    fApp->Click(kTitle, title);
-    fApp->WaitIdle();
+    ClickTitle(menu);
     ASSERT_EQ(Locked<int32>(fWindow, [&] { return fBar->OpenIndex(); }), menu);
   }
 };

@@ -216,8 +216,6 @@ void HeadlessApp::Click(WindowRef window, BPoint where, uint32 buttons) {
   MouseUp(window, where);
 }
 
-namespace {
-
 BMessage KeyMessage(const std::string& bytes, uint32 modifiers) {
   BMessage message(B_KEY_DOWN);
   message.AddString("bytes", bytes.c_str());
@@ -225,8 +223,6 @@ BMessage KeyMessage(const std::string& bytes, uint32 modifiers) {
   message.AddInt32("key", 0);
   return message;
 }
-
-}  // namespace
 
 void HeadlessApp::KeyDown(WindowRef window, const char* bytes, uint32 modifiers) {
   Display()->InjectWindowMessage(window.Id(), KeyMessage(bytes ? bytes : "", modifiers));

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "toolkit/app/BMessage.h"
 #include "toolkit/support/BPoint.h"
 #include "toolkit/support/InterfaceDefs.h"
 
@@ -31,6 +32,9 @@ private:
   std::string fTitle;
   const BWindow* fWindow = nullptr;
 };
+
+// A key message as a display sends it: `bytes` is text, or a key code such as B_ESCAPE.
+BMessage KeyMessage(const std::string& bytes, uint32 modifiers = 0);
 
 // A copy of a window's last presented frame.
 struct Frame {
