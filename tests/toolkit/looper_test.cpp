@@ -160,8 +160,12 @@ TEST(Looper, QuitFromTheWindowsThreadDeletesItAndItsViews) {
     window->Show();
   });
   ASSERT_EQ(sLiveViews.load(), 1);
+  // Both queued while the window is held between messages: once the quit runs, the window may
+  // be gone before a second post from here could reach it.
+  ASSERT_TRUE(window->Lock());
   window->PostMessage(kMsgQuitYourself);
   window->PostMessage(ZvFourCC("late"));  // queued behind the quit: dropped
+  window->Unlock();
   app.WaitIdle();
   EXPECT_EQ(sLiveViews.load(), 0);
   EXPECT_FALSE(app.IsOpen("self"));
