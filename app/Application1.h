@@ -1,7 +1,7 @@
 // The application object: opens the main window and, on a quit request, closes every window.
 #pragma once
 
-#include "toolkit/BApplication.h"
+#include "toolkit/interface/BApplication.h"
 
 class MatchWindow;
 

@@ -2,15 +2,15 @@
 #include "app/MatchWindow.h"
 
 #include "app/MessageCodes.h"
-#include "toolkit/BAlert.h"
-#include "toolkit/BApplication.h"
-#include "toolkit/BEntry.h"
-#include "toolkit/BMenu.h"
-#include "toolkit/BMenuBar.h"
-#include "toolkit/BMenuItem.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BPath.h"
-#include "toolkit/Canvas.h"
+#include "toolkit/interface/BAlert.h"
+#include "toolkit/interface/BApplication.h"
+#include "toolkit/interface/BMenu.h"
+#include "toolkit/interface/BMenuBar.h"
+#include "toolkit/interface/BMenuItem.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/storage/BPath.h"
+#include "toolkit/drawing/Canvas.h"
+#include "views/BesideExecutable.h"
 #include "views/MatchView.h"
 #include "views/ScoreView.h"
 
@@ -181,13 +181,8 @@ void MatchWindow::ShowAbout() {
 }
 
 void MatchWindow::LoadIcon() {
-  app_info info;
-  BEntry entry;
   BPath path;
-  if (be_app->GetAppInfo(&info) != B_OK || entry.SetTo(&info.ref, false) != B_OK ||
-      entry.GetPath(&path) != B_OK || path.GetParent(&path) != B_OK ||
-      path.Append("zorvane.png") != B_OK)
-    return;
+  if (PathBesideExecutable("zorvane.png", &path) != B_OK) return;
   Canvas icon;
   if (icon.LoadPng(path.Path())) SetIcon(icon);
 }

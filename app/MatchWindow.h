@@ -1,7 +1,7 @@
 // The main window: the board and the high-score view in one frame, the menus and every command.
 #pragma once
 
-#include "toolkit/BWindow.h"
+#include "toolkit/interface/BWindow.h"
 
 class BMenu;
 class BMenuBar;

@@ -1,7 +1,7 @@
 // Every command code the main window handles: the menus' own and those the views send.
 #pragma once
 
-#include "toolkit/SupportDefs.h"
+#include "toolkit/support/SupportDefs.h"
 #include "views/ViewMessages.h"
 
 enum : uint32 {

@@ -11,9 +11,9 @@
 
 #include "app/Application1.h"
 #include "app/MatchWindow.h"
-#include "toolkit/BApplication.h"
-#include "toolkit/HeadlessBackend.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/interface/BApplication.h"
+#include "toolkit/display/HeadlessBackend.h"
+#include "toolkit/testing/HeadlessTesting.h"
 #include "views/MatchView.h"
 
 namespace {

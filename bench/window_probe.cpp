@@ -1,11 +1,11 @@
 // A bare kit window for the start-up measurement: one 602 x 327 window, one frame, then idle.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
-#include "toolkit/DisplayBackend.h"
-#include "toolkit/InterfaceDefs.h"
-#include "toolkit/SdlBackend.h"
+#include "toolkit/display/DisplayBackend.h"
+#include "toolkit/support/InterfaceDefs.h"
+#include "toolkit/display/SdlBackend.h"
 
 int main() {
   std::unique_ptr<DisplayBackend> backend(CreateSdlBackend());
@@ -17,8 +17,9 @@ int main() {
   const int width = frame.IntegerWidth() + 1;
   const int height = frame.IntegerHeight() + 1;
   int32 window = backend->OpenWindow("Zorvane Vovodid", frame, B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
-  std::vector<uint32> pixels(size_t(width) * height, 0xFFE6E6E6);
-  backend->Present(window, pixels.data(), width, height);
+  uint32* pixels = backend->BeginFrame(window, width, height);
+  if (pixels) std::fill_n(pixels, size_t(width) * height, 0xFFE6E6E6);
+  backend->EndFrame(window);
   backend->ShowWindow(window, true);
   for (;;) {
     BackendEvent event;

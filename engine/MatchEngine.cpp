@@ -219,8 +219,7 @@ bool MatchEngine::PressCell(int column, int row) {
     RequestRepaint();
     return false;
   }
-  int32_t n = fSelectCount;
-  fCurrentPlay = n * n - n;
+  fCurrentPlay = GroupScore(fSelectCount);
   fTotalScore = fTotalScore + fCurrentPlay;
   UpdateUndo();
   KillPieces();

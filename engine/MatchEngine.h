@@ -31,6 +31,9 @@ public:
   // when the press removed a group and the game is over afterwards.
   bool PressCell(int column, int row);
 
+  // What removing a group of n pieces scores: n x (n - 1).
+  static int32_t GroupScore(int32_t n) { return n * (n - 1); }
+
   // Called wherever the board's picture has changed; the view repaints.
   virtual void RequestRepaint() {}
 

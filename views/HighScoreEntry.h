@@ -1,7 +1,7 @@
 // One row of the high-score table.
 #pragma once
 
-#include "toolkit/SupportDefs.h"
+#include "toolkit/support/SupportDefs.h"
 
 struct HighScoreEntry {
   char name[16];  // NUL-terminated inside the field

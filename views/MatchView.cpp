@@ -1,9 +1,8 @@
 // The board view as a view: its construction, background and mouse presses.
 #include "views/MatchView.h"
 
-#include <cstdio>
-
-#include "toolkit/BWindow.h"
+#include "toolkit/interface/BWindow.h"
+#include "views/TraceOutput.h"
 #include "views/ViewMessages.h"
 
 // The engine is built after the view part: it seeds the random generator and deals.
@@ -21,9 +20,9 @@ void MatchView::MouseUp(BPoint) {}
 void MatchView::RequestRepaint() { Invalidate(); }
 
 void MatchView::TranslatePoint(BPoint point, int* column, int* row) {
-  *column = int(point.x) / 24 + 1;
-  *row = int(point.y) / 24 + 1;
-  printf("Mouse Point %d, %d\n", *column, *row);
+  *column = int(point.x) / kCell + 1;
+  *row = int(point.y) / kCell + 1;
+  TraceOutput::Press(*column, *row);
 }
 
 // Any button acts the same, on the way down.

@@ -2,11 +2,14 @@
 #pragma once
 
 #include "engine/MatchEngine.h"
-#include "toolkit/BString.h"
-#include "toolkit/BView.h"
+#include "toolkit/support/BString.h"
+#include "toolkit/interface/BView.h"
 
 class MatchView : public BView, public MatchEngine {
 public:
+  // A cell is kCell x kCell pixels of the view, cell (1, 1) at its origin.
+  static constexpr int kCell = 24;
+
   explicit MatchView(BRect frame);
   ~MatchView() override;
 

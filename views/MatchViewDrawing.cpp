@@ -1,7 +1,6 @@
 // The board view's painting: bevelled pieces, the selected group's outline and the points line.
-#include <cstdio>
-
 #include "views/MatchView.h"
+#include "views/TraceOutput.h"
 
 namespace {
 
@@ -15,8 +14,6 @@ constexpr PieceLook kPieces[6] = {
     {' ', {230, 230, 230, 255}}, {'A', {240, 0, 50, 255}},   {'B', {0, 50, 240, 255}},
     {'C', {0, 200, 50, 255}},    {'D', {163, 56, 208, 255}}, {'E', {240, 138, 40, 255}},
 };
-
-constexpr int kCell = 24;
 
 }  // namespace
 
@@ -71,10 +68,10 @@ void MatchView::DrawHilightBorder() {
   for (int c = 1; c <= fBoardX; c++) {
     for (int r = 1; r <= fBoardY; r++) {
       if (fSelectList[c][r] > 0) {
-        printf("%d,  %d,  %d\n", c, r, c * kCell);
+        TraceOutput::OutlinedCell(c, r, c * kCell);
         const float left = (c - 1) * kCell;
         const float top = (r - 1) * kCell;
-        StrokeRect(BRect(left, top, left + 22, top + 22));
+        StrokeRect(BRect(left, top, left + kCell - 2, top + kCell - 2));
       }
     }
   }
@@ -84,7 +81,7 @@ void MatchView::DrawHilightBorder() {
 BString MatchView::PointsText() {
   // Once the selection is gone fSelectCount still holds the last group's size; it reads 0.
   const int32 count = fHilighted ? fSelectCount : 0;
-  const int32 points = fHilighted ? count * count - count : 0;
+  const int32 points = fHilighted ? GroupScore(count) : 0;
   BString text;
   text << "Current play: " << count << "  Points: " << points
        << "                       Total: " << fTotalScore;

@@ -5,14 +5,12 @@
 #include <filesystem>
 #include <string>
 
-#include "toolkit/AppInfo.h"
-#include "toolkit/BApplication.h"
-#include "toolkit/BButton.h"
-#include "toolkit/BEntry.h"
-#include "toolkit/BFile.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BPath.h"
-#include "toolkit/BTextControl.h"
+#include "toolkit/interface/BButton.h"
+#include "toolkit/storage/BFile.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/storage/BPath.h"
+#include "toolkit/interface/BTextControl.h"
+#include "views/BesideExecutable.h"
 #include "views/ViewMessages.h"
 
 namespace {
@@ -78,14 +76,7 @@ void ScoreView::LocateScoreFile() {
     fScorePath->SetTo(sScoreDirectory.c_str(), kHighScoreFileName);
     return;
   }
-  app_info info;
-  BEntry entry;
-  status_t status = be_app != nullptr ? be_app->GetAppInfo(&info) : B_NO_INIT;
-  if (status == B_OK) status = entry.SetTo(&info.ref, false);
-  if (status == B_OK) status = entry.GetPath(fScorePath);
-  if (status == B_OK) status = fScorePath->GetParent(fScorePath);
-  if (status == B_OK) status = fScorePath->Append(kHighScoreFileName, false);
-  if (status != B_OK) {
+  if (PathBesideExecutable(kHighScoreFileName, fScorePath) != B_OK) {
     // Without the executable's place the table still lives somewhere the player can find it.
     fprintf(stderr,
             "zorvane: the game's directory is unknown; high scores are kept in the current one\n");

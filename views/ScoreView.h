@@ -1,7 +1,7 @@
 // The high-score view: the table of the ten best scores, its file, and the entry of a new name.
 #pragma once
 
-#include "toolkit/BView.h"
+#include "toolkit/interface/BView.h"
 #include "views/HighScoreEntry.h"
 
 class BButton;

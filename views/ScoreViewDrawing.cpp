@@ -1,6 +1,6 @@
 // Painting the high-score view: the shaded frame, the ten rows, the title and the new-score banner.
-#include "toolkit/BFont.h"
-#include "toolkit/BString.h"
+#include "toolkit/drawing/BFont.h"
+#include "toolkit/support/BString.h"
 #include "views/ScoreView.h"
 
 void ScoreView::Draw(BRect) {

@@ -2,12 +2,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "toolkit/BFile.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BPath.h"
-#include "toolkit/BString.h"
-#include "toolkit/BTextControl.h"
+#include "toolkit/storage/BFile.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/storage/BPath.h"
+#include "toolkit/support/BString.h"
+#include "toolkit/interface/BTextControl.h"
+#include "toolkit/support/Utf8.h"
 #include "views/ScoreView.h"
+#include "views/TraceOutput.h"
 
 namespace {
 
@@ -18,15 +20,7 @@ constexpr size_t kStoredNameBytes = sizeof(HighScoreEntry::name) - 1;
 
 // Copies at most `maxBytes` of `name`, never splitting a UTF-8 character, always terminated.
 void CopyName(HighScoreEntry* row, const char* name, size_t maxBytes) {
-  size_t length = strlen(name);
-  if (length > maxBytes) {
-    length = maxBytes;
-    // Back up over at most three continuation bytes to the start of the cut character; text
-    // that is not UTF-8 is cut where it is.
-    size_t start = length;
-    for (int i = 0; i < 3 && start > 0 && (uchar(name[start]) & 0xC0) == 0x80; i++) start--;
-    if ((uchar(name[start]) & 0xC0) != 0x80) length = start;
-  }
+  const size_t length = Utf8::FittingLength(name, strlen(name), maxBytes);
   memcpy(row->name, name, length);
   row->name[length] = '\0';
 }
@@ -163,7 +157,7 @@ void ScoreView::AddToHighScore() {
 
   int32 position = 0;
   for (int32 n = kHighScoreRows - 1; n >= 0; n--) {
-    printf("%d", int(n));
+    TraceOutput::RankTried(n);
     if (fScores[n].score >= fNewScore || n == 0) {
       position = (n == 0 && fScores[0].score <= fNewScore) ? 0 : n + 1;
       break;

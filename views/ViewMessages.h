@@ -1,7 +1,7 @@
 // Command codes that the game's views send to their window.
 #pragma once
 
-#include "toolkit/SupportDefs.h"
+#include "toolkit/support/SupportDefs.h"
 
 enum : uint32 {
   kMsgNameControl = ZvFourCC("bx00"),  // the name field committed its text

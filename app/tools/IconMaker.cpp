@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "toolkit/BWindow.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/interface/BWindow.h"
+#include "toolkit/testing/HeadlessTesting.h"
 #include "views/MatchView.h"
 
 namespace {

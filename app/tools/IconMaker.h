@@ -1,7 +1,7 @@
 // The game's icon: pieces drawn by the board view itself, fitted to each size a desktop asks for.
 #pragma once
 
-#include "toolkit/Canvas.h"
+#include "toolkit/drawing/Canvas.h"
 
 class IconMaker {
 public:

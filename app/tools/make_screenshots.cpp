@@ -10,9 +10,9 @@
 #include "app/MatchWindow.h"
 #include "app/MessageCodes.h"
 #include "engine/MatchEngine.h"
-#include "toolkit/BButton.h"
-#include "toolkit/BTextControl.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/interface/BButton.h"
+#include "toolkit/interface/BTextControl.h"
+#include "toolkit/testing/HeadlessTesting.h"
 #include "views/MatchView.h"
 #include "views/ScoreView.h"
 

@@ -9,11 +9,12 @@
 #include "app/Application1.h"
 #include "app/MatchWindow.h"
 #include "tests/engine/BoardText.h"
+#include "tests/toolkit/Locked.h"
 #include "tests/views/ScoreFiles.h"
-#include "toolkit/BApplication.h"
-#include "toolkit/BMenuBar.h"
-#include "toolkit/BMenuItem.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/interface/BApplication.h"
+#include "toolkit/interface/BMenuBar.h"
+#include "toolkit/interface/BMenuItem.h"
+#include "toolkit/testing/HeadlessTesting.h"
 #include "views/MatchView.h"
 
 class GameSession : public ::testing::Test {
@@ -36,16 +37,8 @@ protected:
     ASSERT_NE(fBar, nullptr);
   }
 
-  // Runs `read` with the window locked, between two of its messages.
-  template <typename T>
-  T Locked(const std::function<T()>& read) {
-    EXPECT_TRUE(fWindow->Lock());
-    T value = read();
-    fWindow->Unlock();
-    return value;
-  }
-  Rows Board() { return Locked<Rows>([&] { return Render(*fView); }); }
-  int32 Total() { return Locked<int32>([&] { return fView->fTotalScore; }); }
+  Rows Board() { return Locked<Rows>(fWindow, [&] { return Render(*fView); }); }
+  int32 Total() { return Locked<int32>(fWindow, [&] { return fView->fTotalScore; }); }
 
   // Puts a board in place on the window's thread, as if it had been dealt.
   void Load(const Rows& rows) {
@@ -68,16 +61,21 @@ protected:
     fApp->WaitIdle();
   }
 
-  // Opens a menu by its title and clicks one of its items, as a player does.
-  void Choose(int32 menu, int32 item) {
-    const BPoint title = Locked<BPoint>([&] {
+  // Clicks a menu's title, as a player does, which opens the menu.
+  void ClickTitle(int32 menu) {
+    const BPoint title = Locked<BPoint>(fWindow, [&] {
       const BRect frame = fBar->ItemAt(menu)->Frame();
       return fBar->ConvertToWindow(
           BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
     });
     fApp->Click(kTitle, title);
     fApp->WaitIdle();
-    const BPoint entry = Locked<BPoint>([&] {
+  }
+
+  // Opens a menu by its title and clicks one of its items, as a player does.
+  void Choose(int32 menu, int32 item) {
+    ClickTitle(menu);
+    const BPoint entry = Locked<BPoint>(fWindow, [&] {
       const BRect open = fBar->OpenMenuFrame();
       const BRect frame = fBar->SubmenuAt(menu)->ItemAt(item)->Frame();
       return fBar->ConvertToWindow(BPoint(open.left + (frame.left + frame.right) / 2,

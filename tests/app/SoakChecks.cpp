@@ -5,8 +5,8 @@
 
 #include "app/MatchWindow.h"
 #include "tests/app/SoakRun.h"
-#include "toolkit/BButton.h"
-#include "toolkit/BTextControl.h"
+#include "toolkit/interface/BButton.h"
+#include "toolkit/interface/BTextControl.h"
 #include "views/MatchView.h"
 #include "views/ScoreView.h"
 
@@ -82,7 +82,7 @@ void SoakRun::PredictBoardPress(int column, int row) {
     fMarks = Marks::kNone;
     if (!onBoard || fMarksBefore[column][row] <= 0) return;  // only drops the selection
     const int n = CountMarked(fMarksBefore);
-    m.lastPlay = n * n - n;
+    m.lastPlay = GroupScore(n);
     m.total += m.lastPlay;
     m.undo = m.board;
     m.board = Settle(m.board, fMarksBefore);

@@ -9,9 +9,11 @@
 
 #include "app/MatchWindow.h"
 #include "app/MessageCodes.h"
-#include "toolkit/BButton.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BTextControl.h"
+#include "toolkit/interface/BButton.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/interface/BTextControl.h"
+#include "toolkit/support/Utf8.h"
+#include "toolkit/testing/HeadlessTesting.h"
 #include "views/MatchView.h"
 #include "views/ScoreView.h"
 
@@ -39,14 +41,6 @@ BMessage Mouse(uint32 what, BPoint where, uint32 buttons) {
     message.AddInt32("clicks", 1);
   }
   message.AddInt32("modifiers", 0);
-  return message;
-}
-
-BMessage Key(const std::string& bytes, uint32 modifiers) {
-  BMessage message(B_KEY_DOWN);
-  message.AddString("bytes", bytes.c_str());
-  message.AddInt32("modifiers", int32(modifiers));
-  message.AddInt32("key", 0);
   return message;
 }
 
@@ -185,7 +179,7 @@ Step SoakRun::Choose() {
 void SoakRun::Send(const Step& step) {
   auto command = [&](uint32 code, const char* letter) {
     if (step.byShortcut && letter) {
-      BMessage key = Key(letter, B_CONTROL_KEY);
+      BMessage key = zv::testing::KeyMessage(letter, B_CONTROL_KEY);
       fWindow->PostMessage(&key);
     } else {
       fWindow->PostMessage(code);
@@ -200,12 +194,11 @@ void SoakRun::Send(const Step& step) {
       break;
     }
     case Kind::kType:
-      for (const char* p = step.keys; *p;) {
-        const char* end = p + 1;
-        while (*end && (uint8(*end) & 0xC0) == 0x80) ++end;
-        BMessage key = Key(std::string(p, end), 0);
+      for (size_t i = 0, length = std::strlen(step.keys); i < length;) {
+        const size_t next = Utf8::NextBoundary(step.keys, length, i);
+        BMessage key = zv::testing::KeyMessage(std::string(step.keys + i, next - i), 0);
         fWindow->PostMessage(&key);
-        p = end;
+        i = next;
       }
       break;
     case Kind::kNew: command(kMsgNew, "n"); break;

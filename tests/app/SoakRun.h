@@ -11,8 +11,8 @@
 
 #include "tests/app/SoakRules.h"
 #include "tests/app/TraceLines.h"
-#include "toolkit/BPoint.h"
-#include "toolkit/BRect.h"
+#include "toolkit/support/BPoint.h"
+#include "toolkit/support/BRect.h"
 
 class MatchView;
 class MatchWindow;

@@ -8,7 +8,7 @@
 
 #include "app/MessageCodes.h"
 #include "tests/app/GameSession.h"
-#include "toolkit/BApplication.h"
+#include "toolkit/interface/BApplication.h"
 
 namespace {
 
@@ -28,14 +28,8 @@ protected:
   }
 
   void OpenMenu(int32 menu) {
-    const BPoint title = Locked<BPoint>([&] {
-      const BRect frame = fBar->ItemAt(menu)->Frame();
-      return fBar->ConvertToWindow(
-          BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
-    });
-    fApp->Click(kTitle, title);
-    fApp->WaitIdle();
-    ASSERT_EQ(Locked<int32>([&] { return fBar->OpenIndex(); }), menu);
+    ClickTitle(menu);
+    ASSERT_EQ(Locked<int32>(fWindow, [&] { return fBar->OpenIndex(); }), menu);
   }
 };
 
@@ -60,7 +54,7 @@ TEST_F(Ending, CloseBoxDuringANameEntry) {
   fWindow->Unlock();
   for (int i = 0; i < 4; i++) PressCell(1, 12);
   auto* scores = dynamic_cast<ScoreView*>(fWindow->FindView("ScoreView"));
-  ASSERT_FALSE(Locked<bool>([&] { return scores->IsDismissed(); })) << "no name entry";
+  ASSERT_FALSE(Locked<bool>(fWindow, [&] { return scores->IsDismissed(); })) << "no name entry";
   fApp->Type(kTitle, "Gone");
   fApp->WaitIdle();
   ExpectEndsAfter("close box during a name entry", [&] { fApp->CloseBox(kTitle); });
@@ -72,7 +66,7 @@ TEST_F(Ending, CloseBoxDuringANameEntry) {
 TEST_F(Ending, ExitWhileAMenuIsOpen) {
   OpenMenu(1);
   OpenMenu(0);  // the File title, pressed while Options is open
-  const BPoint exit = Locked<BPoint>([&] {
+  const BPoint exit = Locked<BPoint>(fWindow, [&] {
     const BRect open = fBar->OpenMenuFrame();
     const BRect frame = fBar->SubmenuAt(0)->ItemAt(3)->Frame();
     return fBar->ConvertToWindow(BPoint(open.left + (frame.left + frame.right) / 2,

@@ -16,8 +16,8 @@
 #include "tests/engine/BoardText.h"
 #include "tests/views/ModesBindRoot.h"
 #include "tests/views/ScoreFiles.h"
-#include "toolkit/BButton.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/interface/BButton.h"
+#include "toolkit/testing/HeadlessTesting.h"
 #include "views/MatchView.h"
 
 using namespace score_test;

@@ -4,9 +4,9 @@
 
 #include "app/MessageCodes.h"
 #include "tests/app/GameSession.h"
-#include "toolkit/BAlert.h"
-#include "toolkit/BButton.h"
-#include "toolkit/BMessage.h"
+#include "toolkit/interface/BAlert.h"
+#include "toolkit/interface/BButton.h"
+#include "toolkit/app/BMessage.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST_F(GameSession, NewDealsAFreshBoardByMenuAndByShortcut) {
       Shortcut("n");
     EXPECT_TRUE(IsFull(Board())) << (byMenu ? "menu" : "shortcut");
     EXPECT_EQ(Total(), 0);
-    EXPECT_FALSE(Locked<bool>([&] { return fView->fHilighted; }));
+    EXPECT_FALSE(Locked<bool>(fWindow, [&] { return fView->fHilighted; }));
   }
 }
 
@@ -110,7 +110,7 @@ TEST_F(GameSession, UndoIsDroppedOnceTheGameIsOver) {
   Load({"AAB"});
   PressCell(1, 12);
   PressCell(1, 12);
-  ASSERT_TRUE(Locked<bool>([&] { return fView->fGameOver; }));
+  ASSERT_TRUE(Locked<bool>(fWindow, [&] { return fView->fGameOver; }));
   const Rows over = Board();
   Shortcut("u");
   Choose(1, 0);
@@ -123,7 +123,7 @@ TEST_F(GameSession, LastGameDealsTheStartingBoardAgain) {
   // Any group of the dealt board will do for a move.
   int column = 0;
   int row = 0;
-  ASSERT_TRUE(Locked<bool>([&] {
+  ASSERT_TRUE(Locked<bool>(fWindow, [&] {
     MatchEngine probe;
     for (int c = 1; c <= 25; c++)
       for (int r = 1; r <= 12; r++) probe.fBoard[c][r] = fView->fBoard[c][r];

@@ -11,10 +11,11 @@
 #include "app/MatchWindow.h"
 #include "app/MessageCodes.h"
 #include "tests/engine/BoardText.h"
+#include "tests/toolkit/Locked.h"
 #include "tests/views/ScoreFiles.h"
-#include "toolkit/BButton.h"
-#include "toolkit/BTextControl.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/interface/BButton.h"
+#include "toolkit/interface/BTextControl.h"
+#include "toolkit/testing/HeadlessTesting.h"
 #include "views/MatchView.h"
 
 using namespace score_test;
@@ -60,16 +61,9 @@ protected:
     fflush(stdout);
   }
 
-  template <typename T>
-  T Locked(const std::function<T()>& read) {
-    EXPECT_TRUE(fWindow->Lock());
-    T value = read();
-    fWindow->Unlock();
-    return value;
-  }
 
   State Current() {
-    return Locked<State>([&] {
+    return Locked<State>(fWindow, [&] {
       const bool scores = !fScores->IsHidden();
       EXPECT_NE(scores, !fBoard->IsHidden()) << "exactly one content view is shown";
       if (!scores) return State::kBoard;
@@ -79,7 +73,7 @@ protected:
   }
 
   Snapshot Take() {
-    return Locked<Snapshot>([&] {
+    return Locked<Snapshot>(fWindow, [&] {
       Snapshot s;
       for (int c = 1; c <= 25; c++)
         for (int r = 1; r <= 12; r++) s.board.push_back(fBoard->fBoard[c][r]);
@@ -139,7 +133,7 @@ protected:
 
 TEST_F(ScoreFlow, StartsWithTheBoardInFront) {
   EXPECT_EQ(Current(), State::kBoard);
-  EXPECT_TRUE(Locked<bool>([&] { return fWindow->ChildAt(1) == fScores; }));
+  EXPECT_TRUE(Locked<bool>(fWindow, [&] { return fWindow->ChildAt(1) == fScores; }));
   EXPECT_EQ(RowsOf(*fScores), FreshRows());
 }
 
@@ -148,7 +142,7 @@ TEST_F(ScoreFlow, QualifyingGameEntersTheTypedNameOnSave) {
   EndGame(496);
   ASSERT_EQ(Current(), State::kEntry);
   EXPECT_EQ(fScores->NewScore(), 500);
-  EXPECT_TRUE(Locked<bool>([&] { return fScores->NameControl()->IsFocus(); }));
+  EXPECT_TRUE(Locked<bool>(fWindow, [&] { return fScores->NameControl()->IsFocus(); }));
 
   TypeName("Zed");
   testing::internal::CaptureStdout();
@@ -253,7 +247,7 @@ TEST_F(ScoreFlow, TableDuringAGameAndBack) {
   ASSERT_EQ(Current(), State::kBoard);
   EXPECT_EQ(Take(), playing);
   Post(kMsgUndo);
-  EXPECT_EQ(Locked<int32>([&] { return fBoard->fBoard[1][11]; }), 1) << "the pair is back";
+  EXPECT_EQ(Locked<int32>(fWindow, [&] { return fBoard->fBoard[1][11]; }), 1) << "the pair is back";
 }
 
 // "Ok" goes to the board before the next queued message is handled.

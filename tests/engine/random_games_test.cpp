@@ -1,5 +1,6 @@
 // Many random games, checked after every operation against the board's invariants and against
-// plain reference versions of the selection, the settling, the end test, undo and replay.
+// the plain account of the rules shared with the soak (ReferenceRules.h): the selection, the
+// settling and the end test; and against what undo and replay must give back.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/MatchEngine.h"
+#include "tests/engine/ReferenceRules.h"
 
 namespace {
 
@@ -82,63 +84,6 @@ struct Expected {
   return ::testing::AssertionSuccess();
 }
 
-// The group of a cell by an ordinary flood fill, and the number of same-kind edges inside it.
-struct Group {
-  std::vector<Cell> cells;
-  int edges = 0;
-};
-
-Group FloodFill(const MatchEngine& e, int column, int row) {
-  Group g;
-  if (!OnBoard(column, row) || e.fBoard[column][row] == 0) return g;
-  const int kind = e.fBoard[column][row];
-  bool seen[26][13] = {};
-  std::vector<Cell> todo = {{column, row}};
-  seen[column][row] = true;
-  while (!todo.empty()) {
-    Cell cell = todo.back();
-    todo.pop_back();
-    g.cells.push_back(cell);
-    for (Cell d : {Cell{0, -1}, Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}}) {
-      int c = cell.column + d.column;
-      int r = cell.row + d.row;
-      if (!OnBoard(c, r) || e.fBoard[c][r] != kind) continue;
-      if (d.column == 1 || d.row == 1) g.edges++;  // each edge counted from one side
-      if (!seen[c][r]) {
-        seen[c][r] = true;
-        todo.push_back({c, r});
-      }
-    }
-  }
-  return g;
-}
-
-bool AnyEqualNeighbours(const MatchEngine& e) {
-  for (int c = 1; c <= 25; c++)
-    for (int r = 1; r <= 12; r++) {
-      if (e.fBoard[c][r] == 0) continue;
-      if (c < 25 && e.fBoard[c + 1][r] == e.fBoard[c][r]) return true;
-      if (r < 12 && e.fBoard[c][r + 1] == e.fBoard[c][r]) return true;
-    }
-  return false;
-}
-
-// The board after removing the marked cells: each column keeps its other pieces in order at the
-// bottom, and the columns that still hold pieces keep their order from the left.
-void Settle(const MatchEngine& e, Plane& out) {
-  memset(out, 0, sizeof(Plane));
-  int to = 1;
-  for (int c = 1; c <= 25; c++) {
-    int kept[12];
-    int n = 0;
-    for (int r = 1; r <= 12; r++)
-      if (e.fBoard[c][r] != 0 && e.fSelectList[c][r] == 0) kept[n++] = e.fBoard[c][r];
-    if (n == 0) continue;
-    for (int i = 0; i < n; i++) out[to][12 - n + 1 + i] = kept[i];
-    to++;
-  }
-}
-
 int Pieces(const MatchEngine& e) {
   int n = 0;
   for (int c = 1; c <= 25; c++)
@@ -157,11 +102,13 @@ struct Tally {
 // One press with no group shown: the marks against the flood fill. On a group without loops
 // the search must mark exactly the group; on any group, only cells of it, the pressed one first.
 void CheckSelection(const MatchEngine& e, Cell press, Tally& tally) {
-  const Group g = FloodFill(e, press.column, press.row);
-  int marked = 0;
-  for (int c = 1; c <= 25; c++)
-    for (int r = 1; r <= 12; r++) marked += e.fSelectList[c][r] > 0;
-  if (g.cells.size() < 2) {
+  reference::Plane group;
+  int edges;
+  const int size =
+      reference::Group(reference::CopyPlane(e.fBoard), press.column, press.row, &group, &edges);
+  const reference::Plane marks = reference::CopyPlane(e.fSelectList);
+  const int marked = reference::CountMarked(marks);
+  if (size < 2) {
     ASSERT_EQ(marked, 0);
     return;
   }
@@ -169,14 +116,15 @@ void CheckSelection(const MatchEngine& e, Cell press, Tally& tally) {
   ASSERT_GT(e.fSelectList[press.column][press.row], 0);
   ASSERT_EQ(e.fSelectCount, marked);
   int markedInGroup = 0;
-  for (Cell cell : g.cells) markedInGroup += e.fSelectList[cell.column][cell.row] > 0;
+  for (int c = 1; c <= 25; c++)
+    for (int r = 1; r <= 12; r++) markedInGroup += group[c][r] > 0 && marks[c][r] > 0;
   ASSERT_EQ(markedInGroup, marked) << "a mark outside the group";
-  if (g.edges == int(g.cells.size()) - 1) {
+  if (edges == size - 1) {
     tally.trees++;
-    ASSERT_EQ(marked, int(g.cells.size())) << "a group without loops must be marked whole";
+    ASSERT_EQ(marked, size) << "a group without loops must be marked whole";
   } else {
     tally.loops++;
-    tally.cutShort += marked < int(g.cells.size());
+    tally.cutShort += marked < size;
   }
 }
 
@@ -228,22 +176,19 @@ void PlayGame(MatchEngine& e, std::mt19937& random, Tally& tally) {
       const Cell press = random() % 4 != 0 ? RandomMarkedCell(e, random) : RandomPress(e, random);
       const bool removes =
           OnBoard(press.column, press.row) && e.fSelectList[press.column][press.row] > 0;
-      Plane expected;
-      if (removes) {
-        Settle(e, expected);
-        memcpy(x.undo, e.fBoard, sizeof(Plane));
-      } else {
-        memcpy(expected, e.fBoard, sizeof(Plane));
-      }
+      const reference::Plane board = reference::CopyPlane(e.fBoard);
+      const reference::Plane expected =
+          removes ? reference::Settle(board, reference::CopyPlane(e.fSelectList)) : board;
+      if (removes) memcpy(x.undo, e.fBoard, sizeof(Plane));
       const int before = Pieces(e);
       const bool over = e.PressCell(press.column, press.row);
-      ASSERT_TRUE(Same(e.fBoard, expected));
+      ASSERT_TRUE(reference::CopyPlane(e.fBoard) == expected);
       if (removes) {
         const int n = before - Pieces(e);
-        x.lastPlay = n * (n - 1);
+        x.lastPlay = reference::GroupScore(n);
         x.score += x.lastPlay;
         ASSERT_EQ(e.fCurrentPlay, x.lastPlay);
-        ASSERT_EQ(over, !AnyEqualNeighbours(e));
+        ASSERT_EQ(over, !reference::HasMove(reference::CopyPlane(e.fBoard)));
       } else {
         ASSERT_FALSE(over);
       }

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "toolkit/Crc32.h"
-#include "toolkit/SupportDefs.h"
+#include "toolkit/support/Crc32.h"
+#include "toolkit/support/SupportDefs.h"
 
 #define REQUIRE(condition)                                            \
   do {                                                                \

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "toolkit/BTextControl.h"
+#include "toolkit/interface/BTextControl.h"
 #include "views/ScoreView.h"
 
 namespace {

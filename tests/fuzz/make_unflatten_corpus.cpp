@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "toolkit/BMessage.h"
+#include "toolkit/app/BMessage.h"
 
 namespace {
 

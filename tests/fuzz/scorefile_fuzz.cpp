@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "tests/fuzz/FuzzSupport.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BString.h"
+#include "tests/views/WholeUtf8.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/support/BString.h"
 #include "views/ScoreView.h"
 
 namespace {
+
+using score_test::IsUtf8;
 
 std::string sDirectory;
 std::string sFile;
@@ -25,20 +28,6 @@ std::string sFile;
 char* sDiagnostics = nullptr;
 size_t sDiagnosticsSize = 0;
 FILE* sCaught = nullptr;
-
-bool IsUtf8(const char* text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p) {
-    const int follow = *p < 0x80 ? 0 : (*p & 0xE0) == 0xC0 ? 1 : (*p & 0xF0) == 0xE0 ? 2
-                       : (*p & 0xF8) == 0xF0                ? 3
-                                                            : -1;
-    if (follow < 0) return false;
-    p++;
-    for (int i = 0; i < follow; i++, p++)
-      if ((*p & 0xC0) != 0x80) return false;
-  }
-  return true;
-}
 
 void WriteFile(const char* data, size_t size) {
   FILE* file = fopen(sFile.c_str(), "wb");

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/fuzz/FuzzSupport.h"
-#include "toolkit/BDataIO.h"
-#include "toolkit/BMessage.h"
+#include "toolkit/support/BDataIO.h"
+#include "toolkit/app/BMessage.h"
 
 namespace {
 

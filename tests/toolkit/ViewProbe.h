@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/BMessage.h"
-#include "toolkit/BView.h"
-#include "toolkit/BWindow.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/interface/BView.h"
+#include "toolkit/interface/BWindow.h"
 
 // A line per hook call, such as "draw A" or "down B 1,2"; written on the window's thread and
 // read by tests once everything is idle.

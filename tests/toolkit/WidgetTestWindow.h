@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/BButton.h"
-#include "toolkit/BMenu.h"
-#include "toolkit/BMenuBar.h"
-#include "toolkit/BMenuItem.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BTextControl.h"
-#include "toolkit/BView.h"
-#include "toolkit/BWindow.h"
+#include "toolkit/interface/BButton.h"
+#include "toolkit/interface/BMenu.h"
+#include "toolkit/interface/BMenuBar.h"
+#include "toolkit/interface/BMenuItem.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/interface/BTextControl.h"
+#include "toolkit/interface/BView.h"
+#include "toolkit/interface/BWindow.h"
 
 namespace widgets_test {
 

@@ -1,5 +1,5 @@
 // Pixel-exact tests of the renderer's shapes, origin and clip, hostile inputs and PNG files.
-#include "toolkit/Canvas.h"
+#include "toolkit/drawing/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

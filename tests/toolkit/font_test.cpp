@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/BFont.h"
-#include "toolkit/Canvas.h"
-#include "toolkit/FontEngine.h"
+#include "toolkit/drawing/BFont.h"
+#include "toolkit/drawing/Canvas.h"
+#include "toolkit/drawing/FontEngine.h"
 
 namespace {
 

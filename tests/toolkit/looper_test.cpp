@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "toolkit/BApplication.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BView.h"
-#include "toolkit/BWindow.h"
-#include "toolkit/HeadlessBackend.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/interface/BApplication.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/interface/BView.h"
+#include "toolkit/interface/BWindow.h"
+#include "toolkit/display/HeadlessBackend.h"
+#include "toolkit/testing/HeadlessTesting.h"
 
 using zv::testing::HeadlessApp;
 
@@ -160,8 +160,8 @@ TEST(Looper, QuitFromTheWindowsThreadDeletesItAndItsViews) {
     window->Show();
   });
   ASSERT_EQ(sLiveViews.load(), 1);
-  // Both posted under the lock, so that the window cannot take the first, quit and be deleted
-  // before the second is posted to it.
+  // Both queued while the window is held between messages: once the quit runs, the window may
+  // be gone before a second post from here could reach it.
   ASSERT_TRUE(window->Lock());
   window->PostMessage(kMsgQuitYourself);
   window->PostMessage(ZvFourCC("late"));  // queued behind the quit: dropped

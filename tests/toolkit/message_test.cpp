@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/BDataIO.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BString.h"
-#include "toolkit/Crc32.h"
+#include "toolkit/support/BDataIO.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/support/BString.h"
+#include "toolkit/support/Crc32.h"
 
 namespace {
 

@@ -4,8 +4,8 @@ pkg_check_modules(ZV_X11 IMPORTED_TARGET x11)
 find_program(ZV_XVFB Xvfb)
 find_program(ZV_XDOTOOL xdotool)
 if(ZV_X11_FOUND AND ZV_XVFB AND ZV_XDOTOOL)
-  file(GLOB ZV_SDL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/sdl/*.cpp)
-  add_executable(sdl_tests ${ZV_SDL_TEST_SOURCES})
+  add_executable(sdl_tests ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlBackend_test.cpp
+                           ${CMAKE_CURRENT_LIST_DIR}/sdl/XDisplayProbe.cpp)
   target_link_libraries(sdl_tests PRIVATE zorvane_toolkit PkgConfig::ZV_X11 GTest::gtest GTest::gtest_main)
   add_test(NAME sdl_backend_on_xvfb
            COMMAND bash ${PROJECT_SOURCE_DIR}/tests/x_session.sh 1024x768x24 $<TARGET_FILE:sdl_tests>)

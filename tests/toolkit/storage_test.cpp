@@ -13,11 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "toolkit/AppInfo.h"
-#include "toolkit/BEntry.h"
-#include "toolkit/BFile.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BPath.h"
+#include "toolkit/app/AppInfo.h"
+#include "toolkit/storage/BEntry.h"
+#include "toolkit/storage/BFile.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/storage/BPath.h"
 
 namespace {
 

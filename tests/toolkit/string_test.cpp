@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "toolkit/BString.h"
+#include "toolkit/support/BString.h"
 
 namespace {
 

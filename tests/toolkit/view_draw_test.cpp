@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/ViewProbe.h"
-#include "toolkit/BApplication.h"
-#include "toolkit/DisplayBackend.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/interface/BApplication.h"
+#include "toolkit/display/DisplayBackend.h"
+#include "toolkit/testing/HeadlessTesting.h"
 
 using zv::testing::HeadlessApp;
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/ViewProbe.h"
-#include "toolkit/BApplication.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/interface/BApplication.h"
+#include "toolkit/testing/HeadlessTesting.h"
 
 using zv::testing::HeadlessApp;
 

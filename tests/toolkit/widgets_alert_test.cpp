@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "tests/toolkit/WidgetTestWindow.h"
-#include "toolkit/BAlert.h"
-#include "toolkit/BApplication.h"
-#include "toolkit/HeadlessTesting.h"
-#include "toolkit/WidgetLook.h"
+#include "toolkit/interface/BAlert.h"
+#include "toolkit/interface/BApplication.h"
+#include "toolkit/testing/HeadlessTesting.h"
+#include "toolkit/interface/WidgetLook.h"
 
 using namespace widgets_test;
 using zv::testing::HeadlessApp;

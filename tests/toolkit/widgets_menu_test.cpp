@@ -3,9 +3,10 @@
 
 #include <functional>
 
+#include "tests/toolkit/Locked.h"
 #include "tests/toolkit/WidgetTestWindow.h"
-#include "toolkit/HeadlessTesting.h"
-#include "toolkit/WidgetLook.h"
+#include "toolkit/testing/HeadlessTesting.h"
+#include "toolkit/interface/WidgetLook.h"
 
 using namespace widgets_test;
 using zv::testing::HeadlessApp;
@@ -22,18 +23,10 @@ protected:
     fApp->WaitIdle();
   }
 
-  // Runs `read` with the window locked, so that tests look at the widgets between messages.
-  template <typename T>
-  T Locked(const std::function<T()>& read) {
-    EXPECT_TRUE(fWindow->Lock());
-    T value = read();
-    fWindow->Unlock();
-    return value;
-  }
-  int32 OpenIndex() { return Locked<int32>([&] { return fWindow->fBar->OpenIndex(); }); }
-  BPoint Title(int32 index) { return Locked<BPoint>([&] { return fWindow->TitleCentre(index); }); }
-  BPoint Item(int32 index) { return Locked<BPoint>([&] { return fWindow->ItemCentre(index); }); }
-  size_t Presses() { return Locked<size_t>([&] { return fWindow->fContent->fPresses.size(); }); }
+  int32 OpenIndex() { return Locked<int32>(fWindow, [&] { return fWindow->fBar->OpenIndex(); }); }
+  BPoint Title(int32 index) { return Locked<BPoint>(fWindow, [&] { return fWindow->TitleCentre(index); }); }
+  BPoint Item(int32 index) { return Locked<BPoint>(fWindow, [&] { return fWindow->ItemCentre(index); }); }
+  size_t Presses() { return Locked<size_t>(fWindow, [&] { return fWindow->fContent->fPresses.size(); }); }
 
   void OpenByClick(int32 title) {
     fApp->Click(fWindow, Title(title));
@@ -48,7 +41,7 @@ protected:
 }  // namespace
 
 TEST_F(MenuTest, BarTakesTheWindowsWidthAndItsOwnHeight) {
-  const BRect frame = Locked<BRect>([&] { return fWindow->fBar->Frame(); });
+  const BRect frame = Locked<BRect>(fWindow, [&] { return fWindow->fBar->Frame(); });
   EXPECT_EQ(frame, BRect(0, 0, 601, 18));
   // The bar is painted across the window, titles included.
   EXPECT_NE(fApp->Pixel(fWindow, 600, 9), fApp->Pixel(fWindow, 600, 25));
@@ -66,7 +59,7 @@ TEST_F(MenuTest, ClickingATitleAndThenAnItemSendsItsCodeOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "menu " << c.menu << " item " << c.item);
     OpenByClick(c.menu);
-    EXPECT_EQ(Locked<BView*>([&] { return fWindow->OverlayView(); }), fWindow->fBar);
+    EXPECT_EQ(Locked<BView*>(fWindow, [&] { return fWindow->OverlayView(); }), fWindow->fBar);
     fApp->Click(fWindow, Item(c.item));
     fApp->WaitIdle();
     expected.push_back(c.code);
@@ -75,8 +68,8 @@ TEST_F(MenuTest, ClickingATitleAndThenAnItemSendsItsCodeOnce) {
   }
   // The window's handler got them all; the views under the menus got neither codes nor presses.
   EXPECT_EQ(Presses(), 0u);
-  EXPECT_TRUE(Locked<bool>([&] { return fWindow->fContent->fMessages.empty(); }));
-  EXPECT_EQ(Locked<BView*>([&] { return fWindow->OverlayView(); }), nullptr);
+  EXPECT_TRUE(Locked<bool>(fWindow, [&] { return fWindow->fContent->fMessages.empty(); }));
+  EXPECT_EQ(Locked<BView*>(fWindow, [&] { return fWindow->OverlayView(); }), nullptr);
 }
 
 TEST_F(MenuTest, PressDraggedToAnItemAndReleasedChoosesIt) {
@@ -96,7 +89,7 @@ TEST_F(MenuTest, PointerHighlightsTheItemUnderIt) {
   const BPoint about = Item(2);
   fApp->MouseMove(fWindow, about);
   fApp->WaitIdle();
-  EXPECT_EQ(Locked<int32>([&] { return fWindow->fBar->HighlightedIndex(); }), 2);
+  EXPECT_EQ(Locked<int32>(fWindow, [&] { return fWindow->fBar->HighlightedIndex(); }), 2);
   // Left of the label, inside the highlight band.
   EXPECT_EQ(fApp->Pixel(fWindow, int(about.x) - 60, int(about.y)), WidgetLook::kHighlight);
   const BPoint exit = Item(3);
@@ -131,7 +124,7 @@ TEST_F(MenuTest, EscapeOrAClickElsewhereClosesWithoutACommand) {
   fApp->Click(fWindow, BPoint(400, 200));
   fApp->WaitIdle();
   EXPECT_EQ(Presses(), 1u);
-  EXPECT_EQ(Locked<BView*>([&] { return fWindow->OverlayView(); }), nullptr);
+  EXPECT_EQ(Locked<BView*>(fWindow, [&] { return fWindow->OverlayView(); }), nullptr);
 }
 
 TEST_F(MenuTest, ShortcutsSendTheItemsCodeInEitherCase) {
@@ -164,7 +157,7 @@ TEST_F(MenuTest, ShortcutsSendTheItemsCodeInEitherCase) {
     }
   }
   // The content view is not the focus, so no key reached a view.
-  EXPECT_TRUE(Locked<bool>([&] { return fWindow->fContent->fKeys.empty(); }));
+  EXPECT_TRUE(Locked<bool>(fWindow, [&] { return fWindow->fContent->fKeys.empty(); }));
 }
 
 TEST_F(MenuTest, AShortcutWorksWhileAMenuIsOpenAndClosesIt) {
@@ -179,7 +172,7 @@ TEST_F(MenuTest, KeyboardMovesThroughItemsAndMenus) {
   OpenByClick(0);
   for (const char* key : {"\x1f", "\x1f", "\x1e"}) fApp->KeyDown(fWindow, key);  // down, down, up
   fApp->WaitIdle();
-  EXPECT_EQ(Locked<int32>([&] { return fWindow->fBar->HighlightedIndex(); }), 0);
+  EXPECT_EQ(Locked<int32>(fWindow, [&] { return fWindow->fBar->HighlightedIndex(); }), 0);
   fApp->KeyDown(fWindow, "\x1d");  // right: the next menu
   fApp->KeyDown(fWindow, "\x1f");
   fApp->KeyDown(fWindow, "\x1f");

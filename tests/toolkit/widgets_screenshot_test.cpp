@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/WidgetTestWindow.h"
-#include "toolkit/HeadlessTesting.h"
-#include "toolkit/WidgetLook.h"
+#include "toolkit/testing/HeadlessTesting.h"
+#include "toolkit/interface/WidgetLook.h"
 
 using namespace widgets_test;
 using zv::testing::HeadlessApp;

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "tests/engine/BoardText.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BWindow.h"
-#include "toolkit/HeadlessTesting.h"
+#include "tests/toolkit/Locked.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/interface/BWindow.h"
+#include "toolkit/testing/HeadlessTesting.h"
 #include "views/MatchView.h"
 #include "views/ViewMessages.h"
 
@@ -63,10 +64,7 @@ protected:
   // Reads the view's state with the window locked.
   template <typename T>
   T Read(const std::function<T(MatchView&)>& read) {
-    EXPECT_TRUE(fWindow->Lock());
-    T value = read(*fWindow->fView);
-    fWindow->Unlock();
-    return value;
+    return Locked<T>(fWindow, [&] { return read(*fWindow->fView); });
   }
 
   // A press and release at a point of the view; returns what standard output got meanwhile.

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/BMessage.h"
-#include "toolkit/BString.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/support/BString.h"
 #include "views/ScoreView.h"
 
 namespace score_test {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "tests/views/BoardWindow.h"
-#include "toolkit/BFont.h"
-#include "toolkit/Canvas.h"
+#include "toolkit/drawing/BFont.h"
+#include "toolkit/drawing/Canvas.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "tests/views/ModesBindRoot.h"
 #include "tests/views/ScoreFiles.h"
-#include "toolkit/BFile.h"
-#include "toolkit/BTextControl.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/storage/BFile.h"
+#include "toolkit/interface/BTextControl.h"
+#include "toolkit/testing/HeadlessTesting.h"
 
 using namespace score_test;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "tests/views/ScoreFiles.h"
-#include "toolkit/BTextControl.h"
+#include "toolkit/interface/BTextControl.h"
 
 using namespace score_test;
 

@@ -4,11 +4,11 @@
 #include <functional>
 
 #include "tests/views/ScoreFiles.h"
-#include "toolkit/BButton.h"
-#include "toolkit/BFont.h"
-#include "toolkit/BTextControl.h"
-#include "toolkit/BWindow.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/interface/BButton.h"
+#include "toolkit/drawing/BFont.h"
+#include "toolkit/interface/BTextControl.h"
+#include "toolkit/interface/BWindow.h"
+#include "toolkit/testing/HeadlessTesting.h"
 
 using namespace score_test;
 using zv::testing::HeadlessApp;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "toolkit/Canvas.h"
+#include "toolkit/drawing/Canvas.h"
 
 namespace {
 

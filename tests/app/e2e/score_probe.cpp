@@ -15,15 +15,15 @@
 #include <string>
 
 #include "app/Application1.h"
-#include "toolkit/BFile.h"
-#include "toolkit/BMenu.h"
-#include "toolkit/BMenuBar.h"
-#include "toolkit/BMenuItem.h"
-#include "toolkit/BMessage.h"
-#include "toolkit/BString.h"
-#include "toolkit/BWindow.h"
-#include "toolkit/Canvas.h"
-#include "toolkit/HeadlessTesting.h"
+#include "toolkit/storage/BFile.h"
+#include "toolkit/interface/BMenu.h"
+#include "toolkit/interface/BMenuBar.h"
+#include "toolkit/interface/BMenuItem.h"
+#include "toolkit/app/BMessage.h"
+#include "toolkit/support/BString.h"
+#include "toolkit/interface/BWindow.h"
+#include "toolkit/drawing/Canvas.h"
+#include "toolkit/testing/HeadlessTesting.h"
 #include "views/ScoreView.h"
 
 namespace {

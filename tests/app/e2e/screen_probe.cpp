@@ -19,7 +19,7 @@
 #include <string>
 
 #include "engine/MatchEngine.h"
-#include "toolkit/Canvas.h"
+#include "toolkit/drawing/Canvas.h"
 
 namespace {
 

@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "tests/toolkit/sdl/XDisplayProbe.h"
-#include "toolkit/DisplayBackend.h"
-#include "toolkit/InterfaceDefs.h"
-#include "toolkit/SdlBackend.h"
+#include "toolkit/display/DisplayBackend.h"
+#include "toolkit/display/DisplayEnvironment.h"
+#include "toolkit/display/SdlBackend.h"
+#include "toolkit/support/InterfaceDefs.h"
 
 namespace {
 
@@ -143,11 +144,28 @@ protected:
     return false;
   }
 
-  // Opens the game-sized window, presents the pattern and waits until X shows it.
+  // Paints a game-sized frame the way a window does, through the backend's own buffer.
+  void Paint(int32 id, const std::vector<uint32>& frame) {
+    uint32* pixels = fBackend->BeginFrame(id, kWidth, kHeight);
+    ASSERT_NE(pixels, nullptr);
+    std::copy(frame.begin(), frame.end(), pixels);
+    fBackend->EndFrame(id);
+  }
+
+  // The buffers of two frames in a row, each shown with nothing painted into it.
+  std::pair<uint32*, uint32*> TwoBuffers(int32 id, int width = kWidth, int height = kHeight) {
+    uint32* first = fBackend->BeginFrame(id, width, height);
+    fBackend->EndFrame(id);
+    uint32* second = fBackend->BeginFrame(id, width, height);
+    fBackend->EndFrame(id);
+    return {first, second};
+  }
+
+  // Opens the game-sized window, paints the pattern and waits until X shows it.
   unsigned long OpenShown(XDisplayProbe& probe, const char* title, int32* id, int scale = 1) {
     *id = fBackend->OpenWindow(title, kFrame, kFixed);
     std::vector<uint32> frame = PatternFrame();
-    fBackend->Present(*id, frame.data(), kWidth, kHeight);
+    Paint(*id, frame);
     fBackend->ShowWindow(*id, true);
     unsigned long window = probe.WaitForWindow(title);
     EXPECT_NE(window, 0u);
@@ -177,7 +195,7 @@ TEST_F(SdlBackendTest, WindowIsCreatedHiddenThenShowsEachPresentedFrame) {
     EXPECT_EQ(geometry.y, 100);
 
     std::vector<uint32> first = PatternFrame();
-    fBackend->Present(id, first.data(), kWidth, kHeight);
+    Paint(id, first);
     fBackend->ShowWindow(id, true);
     ASSERT_TRUE(probe.WaitViewable(window, true));
     EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(first, 1)), 0u);
@@ -189,8 +207,8 @@ TEST_F(SdlBackendTest, WindowIsCreatedHiddenThenShowsEachPresentedFrame) {
 
     // Presents in a row coalesce, and the last one is what stays.
     std::vector<uint32> second = PatternFrame(true);
-    fBackend->Present(id, first.data(), kWidth, kHeight);
-    fBackend->Present(id, second.data(), kWidth, kHeight);
+    Paint(id, first);
+    Paint(id, second);
     EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(second, 1)), 0u);
 
     fBackend->SetTitle(id, "Renamed window");
@@ -203,61 +221,53 @@ TEST_F(SdlBackendTest, WindowIsCreatedHiddenThenShowsEachPresentedFrame) {
   });
 }
 
-TEST_F(SdlBackendTest, PresentFrameTakesTheFrameAndHandsBackTheOneBefore) {
+TEST_F(SdlBackendTest, AResizableWindowPaintsIntoABufferOfItsOwnThatTheMainThreadCopies) {
   ASSERT_TRUE(Start());
   Run([&](XDisplayProbe& probe) {
-    int32 id = fBackend->OpenWindow("Handed over", kFrame, kFixed);
-    std::vector<uint32> frame = PatternFrame();
-    fBackend->PresentFrame(id, &frame, kWidth, kHeight);
-    EXPECT_TRUE(frame.empty()) << "nothing was shown before";
+    int32 id = fBackend->OpenWindow("Copied", kFrame, 0);
+    Paint(id, PatternFrame());
     fBackend->ShowWindow(id, true);
-    unsigned long window = probe.WaitForWindow("Handed over");
+    unsigned long window = probe.WaitForWindow("Copied");
     ASSERT_NE(window, 0u);
     EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(PatternFrame(), 1)), 0u);
 
-    frame = PatternFrame(true);
-    fBackend->PresentFrame(id, &frame, kWidth, kHeight);
-    EXPECT_EQ(frame, PatternFrame()) << "the frame before comes back for reuse";
-    EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(PatternFrame(true), 1)), 0u);
+    // Two buffers take turns: one painted, the other shown (SDL may replace its surface).
+    auto [first, second] = TwoBuffers(id);
+    EXPECT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(fBackend->BeginFrame(id, 0, kHeight), nullptr) << "no frame of no size";
+    EXPECT_EQ(fBackend->BeginFrame(id + 100, kWidth, kHeight), nullptr) << "no such window";
 
-    // A frame of the wrong size is left with the caller, and the window keeps its picture,
-    // also when X asks for it again.
-    std::vector<uint32> wrong(10, 0xFFFFFFFF);
-    fBackend->PresentFrame(id, &wrong, kWidth, kHeight);
-    EXPECT_EQ(wrong.size(), 10u);
+    // The last frame shown stays, also when X asks for it again.
+    Paint(id, PatternFrame(true));
+    EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(PatternFrame(true), 1)), 0u);
     Xdotool("windowunmap --sync " + WindowArg(window));
     Xdotool("windowmap --sync " + WindowArg(window));
     EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(PatternFrame(true), 1)), 0u);
   });
 }
 
-TEST_F(SdlBackendTest, AFixedWindowLendsItsPixelsToPaintStraightInto) {
+TEST_F(SdlBackendTest, AFixedWindowIsPaintedStraightIntoItsSurface) {
   ASSERT_TRUE(Start());
   Run([&](XDisplayProbe& probe) {
     int32 id = fBackend->OpenWindow("Lent", kFrame, kFixed);
-    int32 resizable = fBackend->OpenWindow("Not lent", kFrame, 0);
     fBackend->ShowWindow(id, true);
     unsigned long window = probe.WaitForWindow("Lent");
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(probe.WaitViewable(window, true));
-    ASSERT_NE(probe.WaitForWindow("Not lent"), 0u);
-    EXPECT_EQ(fBackend->LockFrame(resizable, kWidth, kHeight), nullptr) << "SDL may replace its surface";
-    EXPECT_EQ(fBackend->LockFrame(id, kWidth + 1, kHeight), nullptr) << "another size";
+    auto [first, second] = TwoBuffers(id);
+    EXPECT_EQ(first, second) << "one buffer, the surface, frame after frame";
+    auto [small, smallAgain] = TwoBuffers(id, kWidth + 1, kHeight);
+    EXPECT_NE(small, smallAgain) << "another size than the surface's";
 
     const std::vector<uint32> pattern = PatternFrame();
-    uint32* pixels = fBackend->LockFrame(id, kWidth, kHeight);
-    ASSERT_NE(pixels, nullptr);
-    std::copy(pattern.begin(), pattern.end(), pixels);
-    fBackend->UnlockFrame(id);
+    Paint(id, pattern);
     EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(pattern, 1)), 0u);
 
-    // The surface holds the picture for an expose, and a presented frame takes its place.
+    // The surface holds the picture for an expose.
     Xdotool("windowunmap --sync " + WindowArg(window));
     Xdotool("windowmap --sync " + WindowArg(window));
     EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(pattern, 1)), 0u);
-    std::vector<uint32> presented = PatternFrame(true);
-    fBackend->Present(id, presented.data(), kWidth, kHeight);
-    EXPECT_EQ(probe.WaitForPixels(window, kWidth, kHeight, Expected(presented, 1)), 0u);
   });
 }
 
@@ -266,11 +276,8 @@ TEST_F(SdlBackendTest, OnTheMainThreadAWindowIsMadeAndMappedBeforeTheCallsReturn
   // The thread that made the backend runs its loop, so these calls do their work at once:
   // the surface can be painted before the loop has run at all.
   const int32 id = fBackend->OpenWindow("At once", kFrame, kFixed);
-  uint32* pixels = fBackend->LockFrame(id, kWidth, kHeight);
-  ASSERT_NE(pixels, nullptr);
   const std::vector<uint32> pattern = PatternFrame();
-  std::copy(pattern.begin(), pattern.end(), pixels);
-  fBackend->UnlockFrame(id);
+  Paint(id, pattern);
   fBackend->ShowWindow(id, true);
   XDisplayProbe early;
   ASSERT_TRUE(early.IsOpen());
@@ -300,7 +307,7 @@ TEST_F(SdlBackendTest, FramesAreConvertedForOtherVisuals) {
     for (int y = 0; y < kHeight; y++)
       for (int x = 0; x < kWidth; x++) frame[size_t(y) * kWidth + x] = bands[std::min(x / bandWidth, 5)].colour;
     int32 id = fBackend->OpenWindow("Sixteen bits", kFrame, kFixed);
-    fBackend->Present(id, frame.data(), kWidth, kHeight);
+    Paint(id, frame);
     fBackend->ShowWindow(id, true);
     unsigned long window = probe.WaitForWindow("Sixteen bits");
     ASSERT_NE(window, 0u);
@@ -537,7 +544,8 @@ TEST_F(SdlBackendTest, ScaleTwoDrawsBlocksAndMapsPressesBack) {
     EXPECT_EQ(geometry.width, 1204);
     EXPECT_EQ(geometry.height, 654);
     EXPECT_TRUE(probe.HasFixedSize(window));
-    EXPECT_EQ(fBackend->LockFrame(id, kWidth, kHeight), nullptr) << "its surface has blocks, not pixels";
+    auto [first, second] = TwoBuffers(id);
+    EXPECT_NE(first, second) << "its surface has blocks, not pixels";
     // The window is larger than the screen: these points are the ones the pointer can reach.
     struct Press {
       int x, y;

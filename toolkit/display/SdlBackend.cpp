@@ -1,0 +1,744 @@
+// The SDL2 display backend: the only place that talks to SDL, and where its events become kit messages.
+//
+// Windows are shown at an integer scale (DisplayEnvironment.h). Every logical pixel becomes a
+// crisp block and pointer positions are divided back, so the kit only ever sees logical pixels.
+#include "toolkit/display/SdlBackend.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "toolkit/display/DisplayBackend.h"
+#include "toolkit/display/DisplayEnvironment.h"
+#include "toolkit/display/QuitSignals.h"
+#include "toolkit/support/InterfaceDefs.h"
+#include "toolkit/support/Utf8.h"
+
+namespace {
+
+int ChooseScale() {
+  if (int scale = ScaleFromEnvironment()) return scale;
+  // A Wayland compositor already enlarges windows on dense screens, so there the DPI says
+  // nothing.
+  float dpi = 0;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || strcmp(driver, "x11") != 0 || SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0)
+    dpi = 0;
+  return ScaleForDpi(dpi);
+}
+
+// SDL wakes its main thread, waiting for X, with an event sent to one of its windows over a
+// second connection. Should that window be destroyed before the server takes the send (the
+// sender preempted after picking it, or the two connections served out of order), the server
+// answers BadWindow, and Xlib's default handler ends the program for it: a game closing its
+// window would exit with status 1 now and then on a busy machine. A wake-up with no window
+// left has nothing to wake, so that error alone is let go; any other ends the program as
+// before. The handler is set through the Xlib that SDL already loaded.
+namespace xerrors {
+
+struct ErrorHead {  // the start of Xlib's XErrorEvent
+  int type;
+  void* display;
+  unsigned long resource;
+  unsigned long serial;
+  unsigned char errorCode;
+  unsigned char requestCode;
+  unsigned char minorCode;
+};
+using Handler = int (*)(void*, ErrorHead*);
+using SetHandler = Handler (*)(Handler);
+constexpr unsigned char kBadWindow = 3;
+constexpr unsigned char kSendEvent = 25;
+
+int Filter(void*, ErrorHead* error) {
+  if (error->errorCode == kBadWindow && error->requestCode == kSendEvent) return 0;
+  fprintf(stderr, "X error %d on request %d.%d (resource 0x%lx)\n", error->errorCode,
+          error->requestCode, error->minorCode, error->resource);
+  exit(1);
+}
+
+void Install() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || strcmp(driver, "x11") != 0) return;
+  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (x11 == nullptr) return;
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"))) set(Filter);
+  dlclose(x11);  // SDL holds the library
+}
+
+}  // namespace xerrors
+
+// SDL_Quit forgets every hint, so they are set again before each start.
+void SetHints(const std::string& drivers) {
+  // The software framebuffer keeps GL drivers out of the process: about a tenth of the memory.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A windowed game should neither turn the compositor off nor keep the screen saver away.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The close box is the window's business (B_QUIT_REQUESTED), not a quit of the program.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // SDL drops a press that comes within 10 ms of the window getting focus; every press counts.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+bool IsFixed(uint32 flags) {
+  return (flags & B_NOT_RESIZABLE) || ((flags & B_NOT_H_RESIZABLE) && (flags & B_NOT_V_RESIZABLE));
+}
+
+// Rounds towards minus infinity, so that a drag left of the window stays negative.
+int32 FloorDiv(int32 value, int32 scale) {
+  return value >= 0 ? value / scale : -((-value + scale - 1) / scale);
+}
+
+uint32 ButtonBit(uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return B_PRIMARY_MOUSE_BUTTON;
+    case SDL_BUTTON_RIGHT: return B_SECONDARY_MOUSE_BUTTON;
+    case SDL_BUTTON_MIDDLE: return B_TERTIARY_MOUSE_BUTTON;
+    default: return button >= 1 && button <= 32 ? 1u << (button - 1) : 0;
+  }
+}
+
+uint32 ButtonBits(uint32 sdlMask) {
+  uint32 bits = 0;
+  for (uint8 button = 1; button <= 32; button++)
+    if (sdlMask & SDL_BUTTON(button)) bits |= ButtonBit(button);
+  return bits;
+}
+
+uint32 Modifiers(Uint16 mod) {
+  uint32 modifiers = 0;
+  if (mod & KMOD_SHIFT) modifiers |= B_SHIFT_KEY;
+  if (mod & KMOD_CTRL) modifiers |= B_CONTROL_KEY;
+  if (mod & KMOD_ALT) modifiers |= B_COMMAND_KEY;
+  if (mod & KMOD_GUI) modifiers |= B_OPTION_KEY;
+  if (mod & KMOD_CAPS) modifiers |= B_CAPS_LOCK;
+  return modifiers;
+}
+
+// The kit's code for a key that types no text, 0 for the others.
+char KeyCode(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_BACKSPACE: return B_BACKSPACE;
+    case SDLK_DELETE: return B_DELETE;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return B_ENTER;
+    case SDLK_ESCAPE: return B_ESCAPE;
+    case SDLK_TAB: return B_TAB;
+    case SDLK_LEFT: return B_LEFT_ARROW;
+    case SDLK_RIGHT: return B_RIGHT_ARROW;
+    case SDLK_UP: return B_UP_ARROW;
+    case SDLK_DOWN: return B_DOWN_ARROW;
+    case SDLK_HOME: return B_HOME;
+    case SDLK_END: return B_END;
+    case SDLK_PAGEUP: return B_PAGE_UP;
+    case SDLK_PAGEDOWN: return B_PAGE_DOWN;
+    case SDLK_INSERT: return B_INSERT;
+    default: return 0;
+  }
+}
+
+// The letter or digit of a key pressed with Ctrl, which types no text. Layouts without Latin
+// letters fall back to the key's position, so that shortcuts still work there.
+char ControlCharacter(const SDL_Keysym& key) {
+  if ((key.sym >= 'a' && key.sym <= 'z') || (key.sym >= '0' && key.sym <= '9')) return char(key.sym);
+  if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
+    return char('a' + (key.scancode - SDL_SCANCODE_A));
+  if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_9)
+    return char('1' + (key.scancode - SDL_SCANCODE_1));
+  if (key.scancode == SDL_SCANCODE_0) return '0';
+  return 0;
+}
+
+// Copies `width` x `height` pixels, each as a `scale` x `scale` block, into rows `pitch` bytes apart.
+void CopyScaled(const uint32* source, int sourceStride, int width, int height, int scale,
+                void* target, int pitch) {
+  auto* out = static_cast<char*>(target);
+  const size_t rowBytes = size_t(width) * scale * sizeof(uint32);
+  for (int y = 0; y < height; y++) {
+    const uint32* in = source + size_t(y) * sourceStride;
+    auto* row = reinterpret_cast<uint32*>(out + size_t(y) * scale * pitch);
+    if (scale == 1) {
+      memcpy(row, in, rowBytes);
+      continue;
+    }
+    for (int x = 0; x < width; x++) std::fill_n(row + size_t(x) * scale, scale, in[x]);
+    for (int k = 1; k < scale; k++) memcpy(out + (size_t(y) * scale + k) * pitch, row, rowBytes);
+  }
+}
+
+}  // namespace
+
+class SdlBackend : public DisplayBackend {
+public:
+  explicit SdlBackend(uint32 wakeEventType);
+  ~SdlBackend() override;
+
+  int32 OpenWindow(const char* title, BRect frame, uint32 flags) override;
+  void ShowWindow(int32 window, bool show) override;
+  void SetTitle(int32 window, const char* title) override;
+  uint32* BeginFrame(int32 window, int width, int height) override;
+  void EndFrame(int32 window) override;
+  void SetIcon(int32 window, const uint32* pixels, int width, int height) override;
+  void CloseWindow(int32 window) override;
+  void WaitEvent(BackendEvent* event) override;
+  void Wake() override;
+
+private:
+  enum : uint32 { kCreate = 1, kTitle = 2, kVisibility = 4, kFrame = 8, kIcon = 16, kClose = 32 };
+
+  struct Window {
+    // Fixed when the window is opened.
+    int32 id = -1;
+    BRect frame;
+    uint32 flags = 0;
+    // Guarded by fLock: what the kit asked for and the main thread has not applied yet.
+    uint32 changes = kCreate;
+    std::string title;
+    bool visible = false;
+    // The latest presented frame only, so presents coalesce. It stays after it has been
+    // shown, for a window surface that SDL makes anew; the main thread copies from it under
+    // the lock.
+    std::vector<uint32> pixels;
+    int pixelsWidth = 0;
+    int pixelsHeight = 0;
+    // The surface's pixels, lent to the window's thread between BeginFrame and EndFrame
+    // (null when they cannot be); `painted` when the latest frame was painted there.
+    uint32* lendable = nullptr;
+    int lendableWidth = 0;
+    int lendableHeight = 0;
+    bool painted = false;
+    // The painting thread's alone between BeginFrame and EndFrame, which swaps it with
+    // `pixels` under the lock: the frame being painted when the surface is not lent.
+    std::vector<uint32> back;
+    int backWidth = 0;
+    int backHeight = 0;
+    bool lent = false;  // the frame being painted is in the surface
+    std::vector<uint32> icon;
+    int iconWidth = 0;
+    int iconHeight = 0;
+    // Held while the surface's pixels are lent, and by the main thread whenever it touches
+    // the surface. Taken before fLock, never while holding it.
+    std::mutex surfaceLock;
+    // Main thread only. An expose shows the surface as it is, unless SDL has replaced it.
+    SDL_Window* sdl = nullptr;
+    SDL_Surface* surface = nullptr;  // the one last shown
+  };
+
+  // What ApplyRequests took from one window under the lock.
+  struct Work {
+    Window* window;
+    uint32 changes;
+    std::string title;
+    bool visible;
+    std::vector<uint32> icon;
+    int iconWidth;
+    int iconHeight;
+  };
+
+  Window* Find(int32 id);  // fLock held
+  // The window's own buffer for a frame of this size, when its surface is not lent. fLock held.
+  uint32* Back(Window& window, int width, int height);
+  void Notify();           // fLock held
+  // Records a change for the main thread: `update` fills in the request under the lock.
+  template <typename Update>
+  void Request(int32 id, uint32 change, Update update) {
+    std::lock_guard<std::mutex> lock(fLock);
+    Window* window = Find(id);
+    if (window == nullptr) return;
+    update(*window);
+    window->changes |= change;
+    Notify();
+  }
+  bool ApplyRequests();  // main thread; true when Wake() was called
+  void ApplyChanges();   // main thread: what the kit asked of the windows
+  void Create(Window& window, const std::string& title);
+  // Shows the window's latest frame, copying a presented one into the surface first; on an
+  // expose (`again`) the surface is only shown again, if it still holds the frame.
+  void Blit(Window& window, bool again = false);
+  bool CopyToSurface(Window& window, SDL_Surface* surface);  // fLock held
+  // Whether the window's thread may paint into `surface` itself. Both locks held.
+  void Lend(Window& window, SDL_Surface* surface);
+  Window* ForSdlWindow(uint32 sdlId);
+  void Translate(const SDL_Event& e);
+  void Emit(Window* window, BMessage&& message);
+  void EmitKey(Window* window, std::string bytes, uint32 modifiers, int32 key);
+
+  const uint32 fWakeEventType;
+  const int fScale;
+  const std::thread::id fMainThread;  // the one that runs WaitEvent and makes the SDL calls
+
+  std::mutex fLock;
+  std::unordered_map<int32, std::unique_ptr<Window>> fWindows;
+  int32 fNextId = 1;
+  bool fWakePending = false;
+  bool fWakeEventQueued = false;
+
+  // Main thread only.
+  std::unordered_map<uint32, Window*> fBySdlId;
+  std::deque<BackendEvent> fOut;
+  std::vector<uint32> fScratch;
+  uint32 fHeldButtons = 0;
+  uint32 fKeyModifiers = 0;  // of the last key press, for the text it types
+  int32 fKey = 0;
+  std::string fSwallowText;  // text SDL may still send for a Ctrl key already delivered
+
+  std::unique_ptr<QuitSignals> fQuitSignals;
+};
+
+DisplayBackend* CreateSdlBackend() {
+  bool none = false;
+  const std::string drivers = VideoDriversFromEnvironment(&none);
+  if (none) return nullptr;
+  // An X server refuses a connection now and then while it still tears down the one before
+  // (a program started again at once, a test opening its next window): try again shortly.
+  for (int attempt = 1;; attempt++) {
+    SetHints(drivers);
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) break;
+    SDL_Quit();
+    if (attempt == 3) return nullptr;
+    SDL_Delay(20);
+  }
+  xerrors::Install();
+  uint32 wakeEvent = SDL_RegisterEvents(1);
+  if (wakeEvent == uint32(-1)) {
+    SDL_Quit();
+    return nullptr;
+  }
+  return new SdlBackend(wakeEvent);
+}
+
+SdlBackend::SdlBackend(uint32 wakeEventType)
+    : fWakeEventType(wakeEventType), fScale(ChooseScale()), fMainThread(std::this_thread::get_id()) {
+  SDL_StartTextInput();
+  // SDL's own handlers only set a flag that nobody sees while the main thread sleeps; posting
+  // SDL_QUIT wakes SDL_WaitEvent, and the kit's quit path ends the program.
+  fQuitSignals = std::make_unique<QuitSignals>([] {
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
+}
+
+SdlBackend::~SdlBackend() {
+  fQuitSignals.reset();
+  for (auto& entry : fWindows)
+    if (entry.second->sdl != nullptr) SDL_DestroyWindow(entry.second->sdl);
+  SDL_StopTextInput();
+  SDL_Quit();
+}
+
+SdlBackend::Window* SdlBackend::Find(int32 id) {
+  auto it = fWindows.find(id);
+  return it == fWindows.end() || (it->second->changes & kClose) ? nullptr : it->second.get();
+}
+
+void SdlBackend::Notify() {
+  // One wake-up event at a time: the main thread takes every request it finds at once.
+  if (fWakeEventQueued) return;
+  SDL_Event wake = {};
+  wake.type = fWakeEventType;
+  fWakeEventQueued = SDL_PushEvent(&wake) == 1;
+}
+
+int32 SdlBackend::OpenWindow(const char* title, BRect frame, uint32 flags) {
+  // On the main thread the window is made at once, so that it has its surface before the
+  // window's thread paints its first frame.
+  const bool now = std::this_thread::get_id() == fMainThread;
+  Window* made = nullptr;
+  int32 id;
+  {
+    std::lock_guard<std::mutex> lock(fLock);
+    auto window = std::make_unique<Window>();
+    window->id = id = fNextId++;
+    window->title = title != nullptr ? title : "";
+    window->frame = frame;
+    window->flags = flags;
+    if (now) {
+      window->changes &= ~kCreate;
+      made = window.get();
+    }
+    fWindows.emplace(id, std::move(window));
+    if (!now) Notify();
+  }
+  if (made != nullptr) Create(*made, made->title);
+  return id;
+}
+
+void SdlBackend::ShowWindow(int32 window, bool show) {
+  Request(window, kVisibility, [show](Window& w) { w.visible = show; });
+  // On the main thread the window is mapped now, before whatever the caller does next (a
+  // window starts its thread, which paints, right after this).
+  if (std::this_thread::get_id() == fMainThread) ApplyChanges();
+}
+
+void SdlBackend::SetTitle(int32 window, const char* title) {
+  Request(window, kTitle, [title](Window& w) { w.title = title != nullptr ? title : ""; });
+}
+
+uint32* SdlBackend::BeginFrame(int32 id, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  Window* w;
+  {
+    std::lock_guard<std::mutex> lock(fLock);
+    w = Find(id);
+    if (w == nullptr) return nullptr;
+    if (w->lendable == nullptr) return Back(*w, width, height);
+  }
+  // Only the window's own thread paints it, and the window stays open until that thread is
+  // done with it, so `w` outlives the loan.
+  w->surfaceLock.lock();
+  std::lock_guard<std::mutex> lock(fLock);
+  if (w->lendable == nullptr || w->lendableWidth != width || w->lendableHeight != height) {
+    w->surfaceLock.unlock();
+    return Back(*w, width, height);
+  }
+  w->lent = true;
+  return w->lendable;
+}
+
+uint32* SdlBackend::Back(Window& w, int width, int height) {
+  w.lent = false;
+  w.back.resize(size_t(width) * size_t(height));
+  w.backWidth = width;
+  w.backHeight = height;
+  return w.back.data();
+}
+
+void SdlBackend::EndFrame(int32 id) {
+  Window* w;
+  {
+    std::lock_guard<std::mutex> lock(fLock);
+    auto it = fWindows.find(id);
+    if (it == fWindows.end()) return;
+    w = it->second.get();
+    if (w->lent) {
+      w->painted = true;
+      std::vector<uint32>().swap(w->pixels);  // an older painted frame is of no use now
+    } else {
+      // The frame replaced here has been shown already, or never will be: it is the next
+      // frame's buffer.
+      w->pixels.swap(w->back);
+      w->pixelsWidth = w->backWidth;
+      w->pixelsHeight = w->backHeight;
+      w->painted = false;
+    }
+    w->changes |= kFrame;
+    Notify();
+    if (!w->lent) return;
+    w->lent = false;
+  }
+  w->surfaceLock.unlock();
+}
+
+void SdlBackend::SetIcon(int32 window, const uint32* pixels, int width, int height) {
+  if (pixels == nullptr || width <= 0 || height <= 0) return;
+  Request(window, kIcon, [=](Window& w) {
+    w.icon.assign(pixels, pixels + size_t(width) * height);
+    w.iconWidth = width;
+    w.iconHeight = height;
+  });
+}
+
+void SdlBackend::CloseWindow(int32 window) {
+  Request(window, kClose, [](Window&) {});
+}
+
+void SdlBackend::Wake() {
+  std::lock_guard<std::mutex> lock(fLock);
+  fWakePending = true;
+  Notify();
+}
+
+bool SdlBackend::ApplyRequests() {
+  ApplyChanges();
+  std::lock_guard<std::mutex> lock(fLock);
+  const bool wake = fWakePending;
+  fWakePending = false;
+  return wake;
+}
+
+void SdlBackend::ApplyChanges() {
+  std::vector<Work> work;
+  std::vector<std::unique_ptr<Window>> closed;
+  {
+    std::lock_guard<std::mutex> lock(fLock);
+    for (auto it = fWindows.begin(); it != fWindows.end();) {
+      Window& w = *it->second;
+      if (w.changes & kClose) {
+        closed.push_back(std::move(it->second));
+        it = fWindows.erase(it);
+        continue;
+      }
+      if (w.changes != 0) {
+        Work item{&w, w.changes, {}, w.visible, {}, 0, 0};
+        if (w.changes & (kCreate | kTitle)) item.title = w.title;
+        if (w.changes & kIcon) {
+          item.icon.swap(w.icon);
+          item.iconWidth = w.iconWidth;
+          item.iconHeight = w.iconHeight;
+        }
+        w.changes = 0;
+        work.push_back(std::move(item));
+      }
+      ++it;
+    }
+  }
+
+  for (auto& window : closed) {
+    if (window->sdl == nullptr) continue;
+    fBySdlId.erase(SDL_GetWindowID(window->sdl));
+    SDL_DestroyWindow(window->sdl);
+  }
+  for (Work& item : work) {
+    Window& w = *item.window;
+    if (item.changes & kCreate) Create(w, item.title);
+    if (w.sdl == nullptr) continue;
+    if (item.changes & kTitle) SDL_SetWindowTitle(w.sdl, item.title.c_str());
+    if (item.changes & kIcon) {
+      SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+          item.icon.data(), item.iconWidth, item.iconHeight, 32, item.iconWidth * 4,
+          SDL_PIXELFORMAT_ARGB8888);
+      if (icon != nullptr) {
+        SDL_SetWindowIcon(w.sdl, icon);
+        SDL_FreeSurface(icon);
+      }
+    }
+    if (item.changes & kVisibility) {
+      if (item.visible) SDL_ShowWindow(w.sdl);
+      else SDL_HideWindow(w.sdl);
+    }
+    if (item.changes & kFrame) Blit(w);
+  }
+}
+
+void SdlBackend::Create(Window& w, const std::string& title) {
+  const BRect& frame = w.frame;
+  int width = std::max(1, frame.IntegerWidth() + 1);
+  int height = std::max(1, frame.IntegerHeight() + 1);
+  const bool fixed = IsFixed(w.flags);
+  uint32 flags = SDL_WINDOW_HIDDEN | (fixed ? 0 : SDL_WINDOW_RESIZABLE);
+  w.sdl = SDL_CreateWindow(title.c_str(), int(frame.left) * fScale, int(frame.top) * fScale,
+                           width * fScale, height * fScale, flags);
+  if (w.sdl == nullptr) {
+    fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+    return;
+  }
+  fBySdlId[SDL_GetWindowID(w.sdl)] = &w;
+  // SDL replaces a window's surface only when the window changes size, which a fixed window
+  // does not: its surface can be lent for painting, with no frame buffer besides.
+  if (!fixed || fScale != 1) return;
+  std::lock_guard<std::mutex> lent(w.surfaceLock);
+  w.surface = SDL_GetWindowSurface(w.sdl);
+  std::lock_guard<std::mutex> lock(fLock);
+  Lend(w, w.surface);
+}
+
+void SdlBackend::Lend(Window& w, SDL_Surface* surface) {
+  const bool usable = IsFixed(w.flags) && fScale == 1 && surface != nullptr && !SDL_MUSTLOCK(surface) &&
+                      surface->pitch == surface->w * 4 &&
+                      (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                       surface->format->format == SDL_PIXELFORMAT_RGB888);
+  w.lendable = usable ? static_cast<uint32*>(surface->pixels) : nullptr;
+  w.lendableWidth = usable ? surface->w : 0;
+  w.lendableHeight = usable ? surface->h : 0;
+}
+
+void SdlBackend::Blit(Window& w, bool again) {
+  if (w.sdl == nullptr) return;
+  std::lock_guard<std::mutex> lent(w.surfaceLock);
+  SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
+  if (surface == nullptr) return;
+  const bool replaced = surface != w.surface;
+  w.surface = surface;
+  {
+    std::lock_guard<std::mutex> lock(fLock);
+    if (replaced) Lend(w, surface);
+    if (w.painted && replaced) {
+      // The picture went with the old surface: the window paints a new one.
+      Emit(&w, BMessage(kMsgRedrawWindow));
+      return;
+    }
+    if (!w.painted && (!again || replaced) && !CopyToSurface(w, surface)) return;
+  }
+  SDL_UpdateWindowSurface(w.sdl);
+}
+
+bool SdlBackend::CopyToSurface(Window& w, SDL_Surface* surface) {
+  if (w.pixels.empty()) return false;
+  const int scale = fScale;
+  const int width = std::min(w.pixelsWidth, surface->w / scale);
+  const int height = std::min(w.pixelsHeight, surface->h / scale);
+  if (width <= 0 || height <= 0) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  const uint32 format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+    CopyScaled(w.pixels.data(), w.pixelsWidth, width, height, scale, surface->pixels, surface->pitch);
+  } else {
+    // Some other visual: scale in our own format, then let SDL convert.
+    const int outWidth = width * scale;
+    const int outHeight = height * scale;
+    fScratch.resize(size_t(outWidth) * outHeight);
+    CopyScaled(w.pixels.data(), w.pixelsWidth, width, height, scale, fScratch.data(), outWidth * 4);
+    SDL_ConvertPixels(outWidth, outHeight, SDL_PIXELFORMAT_ARGB8888, fScratch.data(), outWidth * 4,
+                      format, surface->pixels, surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return true;
+}
+
+SdlBackend::Window* SdlBackend::ForSdlWindow(uint32 sdlId) {
+  auto it = fBySdlId.find(sdlId);
+  if (it != fBySdlId.end()) return it->second;
+  // Keys reach a window SDL does not count as focused when no window manager gives focus:
+  // they belong to the window under the pointer.
+  SDL_Window* hovered = SDL_GetMouseFocus();
+  if (hovered == nullptr) return nullptr;
+  it = fBySdlId.find(SDL_GetWindowID(hovered));
+  return it != fBySdlId.end() ? it->second : nullptr;
+}
+
+void SdlBackend::WaitEvent(BackendEvent* event) {
+  for (;;) {
+    if (!fOut.empty()) {
+      *event = std::move(fOut.front());
+      fOut.pop_front();
+      return;
+    }
+    if (ApplyRequests()) {
+      event->kind = BackendEvent::kWake;
+      event->window = -1;
+      event->message = BMessage();
+      return;
+    }
+    SDL_Event e;
+    if (SDL_WaitEvent(&e) == 0) {
+      // The event system is broken; spinning here would help nobody.
+      fprintf(stderr, "display connection lost: %s\n", SDL_GetError());
+      event->kind = BackendEvent::kQuit;
+      event->window = -1;
+      event->message = BMessage();
+      return;
+    }
+    Translate(e);
+  }
+}
+
+void SdlBackend::Emit(Window* window, BMessage&& message) {
+  BackendEvent event;
+  event.kind = BackendEvent::kWindowMessage;
+  event.window = window->id;
+  event.message = std::move(message);
+  fOut.push_back(std::move(event));
+}
+
+void SdlBackend::EmitKey(Window* window, std::string bytes, uint32 modifiers, int32 key) {
+  BMessage message(B_KEY_DOWN);
+  message.AddString("bytes", bytes.c_str());
+  message.AddInt32("modifiers", int32(modifiers));
+  message.AddInt32("key", key);
+  Emit(window, std::move(message));
+}
+
+void SdlBackend::Translate(const SDL_Event& e) {
+  if (e.type == fWakeEventType) {
+    std::lock_guard<std::mutex> lock(fLock);
+    fWakeEventQueued = false;
+    return;
+  }
+  switch (e.type) {
+    case SDL_QUIT: {
+      BackendEvent quit;
+      quit.kind = BackendEvent::kQuit;
+      fOut.push_back(std::move(quit));
+      break;
+    }
+    case SDL_WINDOWEVENT: {
+      auto it = fBySdlId.find(e.window.windowID);
+      if (it == fBySdlId.end()) break;
+      // An expose is answered here from the last frame: the window's thread never hears of it.
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Blit(*it->second, true);
+      else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) it->second->surface = nullptr;
+      else if (e.window.event == SDL_WINDOWEVENT_CLOSE) Emit(it->second, BMessage(B_QUIT_REQUESTED));
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      Window* window = ForSdlWindow(e.button.windowID);
+      if (window == nullptr) break;
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      uint32 bit = ButtonBit(e.button.button);
+      fHeldButtons = down ? (fHeldButtons | bit) : (fHeldButtons & ~bit);
+      BMessage message(down ? B_MOUSE_DOWN : B_MOUSE_UP);
+      message.AddPoint("where", BPoint(FloorDiv(e.button.x, fScale), FloorDiv(e.button.y, fScale)));
+      message.AddInt32("buttons", int32(fHeldButtons));
+      message.AddInt32("modifiers", int32(Modifiers(SDL_GetModState())));
+      if (down) message.AddInt32("clicks", e.button.clicks);
+      Emit(window, std::move(message));
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      Window* window = ForSdlWindow(e.motion.windowID);
+      if (window == nullptr) break;
+      BMessage message(B_MOUSE_MOVED);
+      message.AddPoint("where", BPoint(FloorDiv(e.motion.x, fScale), FloorDiv(e.motion.y, fScale)));
+      message.AddInt32("buttons", int32(ButtonBits(e.motion.state)));
+      message.AddInt32("modifiers", int32(Modifiers(SDL_GetModState())));
+      Emit(window, std::move(message));
+      break;
+    }
+    case SDL_KEYDOWN: {
+      const SDL_Keysym& key = e.key.keysym;
+      fKeyModifiers = Modifiers(key.mod);
+      fKey = int32(key.scancode);
+      fSwallowText.clear();
+      Window* window = ForSdlWindow(e.key.windowID);
+      if (window == nullptr) break;
+      if (char code = KeyCode(key.sym)) {
+        EmitKey(window, std::string(1, code), fKeyModifiers, fKey);
+      } else if (key.mod & KMOD_CTRL) {
+        // Ctrl with a letter types nothing, so the key itself is the message. X still turns a
+        // few Ctrl+digit combinations into text: that text is this same key and is dropped.
+        if (char c = ControlCharacter(key)) {
+          fSwallowText.assign(1, c);
+          EmitKey(window, fSwallowText, fKeyModifiers, fKey);
+        }
+      }
+      break;
+    }
+    case SDL_TEXTINPUT: {
+      Window* window = ForSdlWindow(e.text.windowID);
+      std::string text = e.text.text;
+      if (!fSwallowText.empty() && text == fSwallowText) {
+        fSwallowText.clear();
+        break;
+      }
+      fSwallowText.clear();
+      if (window == nullptr) break;
+      // One message per character, as if each had its own key.
+      for (size_t i = 0; i < text.size();) {
+        const size_t next = Utf8::NextBoundary(text.c_str(), text.size(), i);
+        EmitKey(window, text.substr(i, next - i), fKeyModifiers, fKey);
+        i = next;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}

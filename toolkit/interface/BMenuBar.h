@@ -1,0 +1,55 @@
+// The window's menu bar: a row of menu titles whose menus drop down over the window's views.
+#pragma once
+
+#include "toolkit/interface/BMenu.h"
+
+// An open menu is drawn in the window's overlay and takes all mouse and key input until it
+// closes: choosing an item posts its message to the window and closes the menu; Escape, or a
+// click outside the bar and the menu, closes it with no command. Up and Down move through the
+// items, Left and Right through the menus, Enter chooses. The items' shortcuts are registered
+// with the window while the bar is in it, so they work with every menu closed.
+//
+// With `resizeToFit`, the bar takes its parent's width and the height its titles need when it
+// is attached.
+class BMenuBar : public BMenu {
+public:
+  BMenuBar(BRect frame, const char* name, uint32 resizingMode = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
+           menu_layout layout = B_ITEMS_IN_ROW, bool resizeToFit = true);
+  ~BMenuBar() override;
+
+  // The title whose menu is open, or -1.
+  int32 OpenIndex() const { return fOpen; }
+  // The item under the pointer (or chosen with the arrows) in the open menu, or -1.
+  int32 HighlightedIndex() const { return fHighlight; }
+  // Opens the menu of title `index` (or closes every menu for -1).
+  void OpenMenu(int32 index);
+  // The open menu's frame, in the bar's coordinates; invalid when none is open.
+  BRect OpenMenuFrame() const;
+
+  void AttachedToWindow() override;
+  void DetachedFromWindow() override;
+  void Draw(BRect updateRect) override;
+  void DrawOverlay() override;
+  void MouseDown(BPoint where) override;
+  void MouseUp(BPoint where) override;
+  void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage) override;
+  void KeyDown(const char* bytes, int32 numBytes) override;
+  void FrameResized(float newWidth, float newHeight) override;
+
+private:
+  void FitToParent();
+  int32 TitleAt(BPoint where) const;
+  // The open menu's item under `where` (bar coordinates), or -1.
+  int32 OpenItemAt(BPoint where) const;
+  void SetHighlight(int32 index);
+  void MoveHighlight(int32 step);
+  void Choose(int32 index);
+  BMenu* OpenSubmenu() const;
+  // The enabled item under `menu` whose shortcut is this key, or null.
+  static BMenuItem* FindShortcut(const BMenu* menu, uint32 key, uint32 modifiers);
+
+  bool fResizeToFit;
+  int32 fOpen = -1;
+  int32 fHighlight = -1;
+  bool fPressOpened = false;  // the press still held opened the menu
+};
