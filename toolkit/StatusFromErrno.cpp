@@ -47,7 +47,7 @@ const char* StatusText(status_t status) {
   }
   switch (status) {
     case B_OK: return "no error";
-    case B_NOT_ALLOWED: return "not a plain file of its own (a link, a device or a pipe)";
+    case B_NOT_ALLOWED: return "not a plain file of its own: a link, a device or a pipe";
     case B_PARTIAL_WRITE: return "written only in part";
     case B_BAD_DATA: return "damaged data";
     case B_NO_INIT: return "not set up";
