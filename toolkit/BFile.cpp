@@ -287,6 +287,11 @@ status_t BFile::Replace(const char* path, const void* data, size_t size) {
   if (status != B_OK)
     return status;
 
+  // The new file keeps the access the old one was given.
+  struct stat old;
+  if (lstat(path, &old) == 0 && S_ISREG(old.st_mode))
+    fchmod(file.fFd, old.st_mode & 07777);
+
   status = file.WriteExactly(data, size);
   if (status == B_OK)
     status = file.Sync();

@@ -57,10 +57,10 @@ public:
   bool IsAt(const char* path) const;
 
   // Puts `size` bytes at `path`, whole or not at all: they go to a new file in the same
-  // directory, which is flushed to the disk and renamed over `path`; then the directory is
-  // flushed. Whatever stood at `path` (a link too) is replaced and never written through; on
-  // failure it stays as it was and the new file is removed. A plain file at `path` that may not
-  // be written is left alone (B_PERMISSION_DENIED).
+  // directory, with the old file's permissions, which is flushed to the disk and renamed over
+  // `path`; then the directory is flushed. Whatever stood at `path` (a link too) is replaced
+  // and never written through; on failure it stays as it was and the new file is removed. A
+  // plain file at `path` that may not be written is left alone (B_PERMISSION_DENIED).
   static status_t Replace(const char* path, const void* data, size_t size);
 
 private:

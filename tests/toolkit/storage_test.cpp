@@ -187,6 +187,11 @@ TEST_F(Storage, ReplaceTakesTheNameNotTheLinksTarget) {
   EXPECT_EQ(Get("target"), "keep me");
   EXPECT_EQ(std::distance(fs::directory_iterator(fDir), fs::directory_iterator()), 2);
   EXPECT_EQ(BFile::Replace(At("none/table").c_str(), "new", 3), B_ENTRY_NOT_FOUND);
+
+  // A file the player keeps private stays so.
+  chmod(At("table").c_str(), 0600);
+  ASSERT_EQ(BFile::Replace(At("table").c_str(), "newer", 5), B_OK);
+  EXPECT_EQ(fs::status(At("table")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // What went wrong is said in the system's own words, also for errors the kit has no code for.
