@@ -58,6 +58,10 @@ private:
   // Loads the table, or makes and saves a fresh one when the file is new or empty.
   void OpenScoreFile();
   void SetFreshRows();
+  // How much of the table a read of the file gave.
+  enum TableRead { kTableUnopened, kTableUnparsed, kTablePartial, kTableWhole };
+  // Reads the file's rows over `rows`, those it holds whole, and puts them in order.
+  TableRead ReadScores(HighScoreEntry* rows, int32* unreadRows = nullptr);
   // Leaves a control shown or hidden whatever was done to it before.
   void SetControlShown(BView* control, bool shown);
 

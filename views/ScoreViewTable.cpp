@@ -1,12 +1,15 @@
 // The high-score table: ranking a new score, the fresh table, and its file's load and save.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "toolkit/storage/BFile.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/storage/BPath.h"
 #include "toolkit/support/BString.h"
 #include "toolkit/interface/BTextControl.h"
+#include "toolkit/support/StatusFromErrno.h"
 #include "toolkit/support/Utf8.h"
 #include "views/ScoreView.h"
 #include "views/TraceOutput.h"
@@ -18,30 +21,21 @@ namespace {
 constexpr size_t kEnteredNameBytes = 14;
 constexpr size_t kStoredNameBytes = sizeof(HighScoreEntry::name) - 1;
 
-// Copies at most `maxBytes` of `name`, never splitting a UTF-8 character, always terminated.
+// Copies at most `maxBytes` of `name`, always terminated. A cut never splits a UTF-8
+// character, nor a letter from the marks that follow it; text that is not UTF-8 is cut where
+// it is.
 void CopyName(HighScoreEntry* row, const char* name, size_t maxBytes) {
-  const size_t length = Utf8::FittingLength(name, strlen(name), maxBytes);
+  const size_t length = Utf8::FittingLengthKeepingMarks(name, strlen(name), maxBytes);
   memcpy(row->name, name, length);
   row->name[length] = '\0';
 }
 
-const char* Describe(status_t status) {
-  switch (status) {
-    case B_PERMISSION_DENIED:
-      return "permission denied";
-    case B_IS_A_DIRECTORY:
-      return "it is a directory";
-    case B_ENTRY_NOT_FOUND:
-      return "no such directory";
-    case B_NOT_A_DIRECTORY:
-      return "a part of its path is not a directory";
-    case B_NAME_TOO_LONG:
-      return "its name is too long";
-    case B_NOT_ALLOWED:
-      return "it is not a plain file";
-    default:
-      return "input/output error";
-  }
+// Best first; rows of equal score keep the order they had.
+void SortRows(HighScoreEntry* rows) {
+  std::stable_sort(rows, rows + kHighScoreRows, [](const HighScoreEntry& a,
+                                                   const HighScoreEntry& b) {
+    return a.score > b.score;
+  });
 }
 
 BString FieldName(const char* prefix, int32 index) {
@@ -49,6 +43,26 @@ BString FieldName(const char* prefix, int32 index) {
   name << index;
   return name;
 }
+
+// While it lives, this copy of the game alone changes the score file: the lock is on the file
+// now at the path, which another copy's save may have renamed over while we waited. Where no
+// plain file of our own can be opened there (a link, a folder we may not write), nothing is
+// locked and the save goes on: it replaces whatever stands there or fails.
+class ScoreFileLock {
+public:
+  explicit ScoreFileLock(const char* path) {
+    for (int tries = 0; tries < 100; tries++) {
+      if (fFile.SetTo(path, B_READ_ONLY | B_CREATE_FILE | B_REFUSE_LINKS) != B_OK &&
+          fFile.SetTo(path, B_READ_ONLY | B_REFUSE_LINKS) != B_OK)
+        return;
+      if (fFile.Lock() != B_OK || fFile.IsAt(path)) return;
+    }
+    fFile.Unset();
+  }
+
+private:
+  BFile fFile;
+};
 
 }  // namespace
 
@@ -62,7 +76,8 @@ void ScoreView::SetFreshRows() {
 }
 
 void ScoreView::OpenScoreFile() {
-  fScoreFile = new BFile(ScorePath(), B_READ_WRITE | B_CREATE_FILE);
+  // A link or another name of someone else's file is never written through.
+  fScoreFile = new BFile(ScorePath(), B_READ_WRITE | B_CREATE_FILE | B_REFUSE_LINKS);
   off_t size = 0;
   status_t status = fScoreFile->InitCheck();
   if (status == B_OK) status = fScoreFile->GetSize(&size);
@@ -72,22 +87,24 @@ void ScoreView::OpenScoreFile() {
   if (status != B_OK) {
     // It may still be readable; whatever cannot be read keeps the fresh rows.
     fprintf(stderr, "zorvane: cannot open the high-score file \"%s\" for writing (%s)\n",
-            ScorePath(), Describe(status));
+            ScorePath(), StatusText(status));
     LoadScores();
   } else if (size != 0) {
     LoadScores();
   } else {
-    NewHSList();
+    // Another copy starting beside this one may have saved a table since the size was read.
+    ScoreFileLock lock(ScorePath());
+    if (ReadScores(fScores) != kTableWhole) NewHSList();
   }
 }
 
-void ScoreView::LoadScores() {
+ScoreView::TableRead ScoreView::ReadScores(HighScoreEntry* rows, int32* unreadRows) {
   BMessage message;
-  fScoreFile = new BFile(ScorePath(), B_READ_ONLY);
+  fScoreFile = new BFile(ScorePath(), B_READ_ONLY | B_REFUSE_LINKS);
   if (fScoreFile->InitCheck() != B_OK) {
     delete fScoreFile;
     fScoreFile = nullptr;
-    return;
+    return kTableUnopened;
   }
 
   const bool parsed = message.Unflatten(fScoreFile) == B_OK;
@@ -98,20 +115,33 @@ void ScoreView::LoadScores() {
     // A row is taken whole or not at all, so that a name never meets another row's score.
     if (message.FindString(FieldName("N", i).String(), &name) == B_OK &&
         message.FindInt32(FieldName("S", i).String(), &score) == B_OK) {
-      CopyName(&fScores[i], name, kStoredNameBytes);
-      fScores[i].score = score;
+      CopyName(&rows[i], name, kStoredNameBytes);
+      rows[i].score = score;
     } else {
       unread++;
     }
   }
   delete fScoreFile;
   fScoreFile = nullptr;
+  // A new score is ranked into a table in order, wherever the file's rows came from.
+  SortRows(rows);
+  if (unreadRows != nullptr) *unreadRows = unread;
+  return !parsed ? kTableUnparsed : unread > 0 ? kTablePartial : kTableWhole;
+}
+
+void ScoreView::LoadScores() {
+  HighScoreEntry rows[kHighScoreRows];
+  std::copy(fScores, fScores + kHighScoreRows, rows);
+  int32 unread = 0;
+  const TableRead read = ReadScores(rows, &unread);
+  if (read == kTableUnopened) return;
+  std::copy(rows, rows + kHighScoreRows, fScores);
 
   // The file stays as it is until the next save, so that nothing more of it is lost.
-  if (!parsed) {
+  if (read == kTableUnparsed) {
     fprintf(stderr, "zorvane: the high-score file \"%s\" holds no table; the fresh one stands in\n",
             ScorePath());
-  } else if (unread > 0) {
+  } else if (read == kTablePartial) {
     fprintf(stderr, "zorvane: the high-score file \"%s\" lacks %d of its rows; fresh ones stand in\n",
             ScorePath(), int(unread));
   }
@@ -126,17 +156,13 @@ void ScoreView::SaveScores() {
     message.AddInt32(FieldName("S", i).String(), fScores[i].score);
   }
 
-  // Written over the old content from the start, which is not truncated first.
-  fScoreFile = new BFile(ScorePath(), B_WRITE_ONLY | B_CREATE_FILE);
-  status_t status = fScoreFile->InitCheck();
-  if (status == B_OK) status = message.Flatten(fScoreFile);
-  delete fScoreFile;
-  fScoreFile = nullptr;
-
+  // The file is replaced whole, so a write that fails halfway leaves the old table standing.
+  const std::vector<char> bytes = message.Flatten();
+  const status_t status = BFile::Replace(ScorePath(), bytes.data(), bytes.size());
   if (status != B_OK) {
     fprintf(stderr,
             "zorvane: cannot save the high scores to \"%s\" (%s); they last until the game ends\n",
-            ScorePath(), Describe(status));
+            ScorePath(), StatusText(status));
   }
 }
 
@@ -155,6 +181,14 @@ bool ScoreView::IsAHighScore(int32 score) {
 void ScoreView::AddToHighScore() {
   const char* name = fNameControl->Text();
 
+  // Another copy of the game may have saved since this table was read: the score goes into
+  // the table on disk, and nobody else saves until it is written. A file that cannot be read
+  // whole leaves the table shown to take the score.
+  ScoreFileLock lock(ScorePath());
+  HighScoreEntry onDisk[kHighScoreRows];
+  std::copy(fScores, fScores + kHighScoreRows, onDisk);
+  if (ReadScores(onDisk) == kTableWhole) std::copy(onDisk, onDisk + kHighScoreRows, fScores);
+
   int32 position = 0;
   for (int32 n = kHighScoreRows - 1; n >= 0; n--) {
     TraceOutput::RankTried(n);
@@ -163,8 +197,12 @@ void ScoreView::AddToHighScore() {
       break;
     }
   }
-  // A score equal to the tenth was promised a place: it takes the tenth row's.
-  if (position >= kHighScoreRows) position = kHighScoreRows - 1;
+  // A score equal to the tenth was promised a place: it takes the tenth row's. One that the
+  // table on disk no longer lets in changes nothing.
+  if (position >= kHighScoreRows) {
+    if (fScores[kHighScoreRows - 1].score > fNewScore) return;
+    position = kHighScoreRows - 1;
+  }
 
   for (int32 j = kHighScoreRows - 2; j >= position; j--) fScores[j + 1] = fScores[j];
 

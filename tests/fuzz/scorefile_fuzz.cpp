@@ -1,6 +1,7 @@
 // Fuzzes loading the high-score file: whatever "High Scores.ZVN" holds, the high-score view
 // makes ten rows of it, each the file's own name and score (the name cut to fit its field,
-// never inside a UTF-8 character) or the fresh row, and says at most one line about it.
+// never inside a UTF-8 character) or the fresh row, puts them in order of score, and says at
+// most one line about it.
 #include <stdio.h>
 #include <unistd.h>
 
@@ -48,10 +49,15 @@ void Check(const char* data, size_t size) {
   const std::string said(sDiagnostics, strnlen(sDiagnostics, sDiagnosticsSize));
   memset(sDiagnostics, 0, sDiagnosticsSize);
 
+  // The rows the file gives, or fresh ones, in the order the view puts them: best first,
+  // equal scores as they came.
+  struct Expected {
+    const char* name;
+    int32 score;
+  };
+  std::vector<Expected> rows;
   int fresh = 0;
   for (int32 i = 0; i < kHighScoreRows; i++) {
-    const HighScoreEntry& row = view.Row(i);
-    REQUIRE(memchr(row.name, '\0', sizeof row.name) != nullptr);
     BString nameField("N"), scoreField("S");
     nameField << i;
     scoreField << i;
@@ -59,19 +65,29 @@ void Check(const char* data, size_t size) {
     int32 score = 0;
     if (!parsed || message.FindString(nameField.String(), &name) != B_OK ||
         message.FindInt32(scoreField.String(), &score) != B_OK) {
-      REQUIRE(strcmp(row.name, "TileMaster") == 0 && row.score == 100);
+      rows.push_back({"TileMaster", 100});
       fresh++;
-      continue;
+    } else {
+      rows.push_back({name, score});
     }
-    REQUIRE(row.score == score);
-    // The file's name, or as much of it as fits: a cut backs up to the start of a character.
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Expected& a, const Expected& b) { return a.score > b.score; });
+
+  for (int32 i = 0; i < kHighScoreRows; i++) {
+    const HighScoreEntry& row = view.Row(i);
+    REQUIRE(memchr(row.name, '\0', sizeof row.name) != nullptr);
+    REQUIRE(row.score == rows[size_t(i)].score);
+    // The file's name, or as much of it as fits: a cut backs up to the start of a character,
+    // and before the letter of marks that do not fit.
+    const char* name = rows[size_t(i)].name;
     const size_t kept = strlen(row.name);
     const size_t whole = strlen(name);
     REQUIRE(strncmp(row.name, name, kept) == 0);
     if (whole <= 15) {
       REQUIRE(kept == whole);
     } else {
-      REQUIRE(kept <= 15 && kept >= 12);
+      REQUIRE(kept <= 15);
       if (IsUtf8(name)) REQUIRE(IsUtf8(row.name) && (uint8_t(name[kept]) & 0xC0) != 0x80);
     }
   }

@@ -18,6 +18,7 @@
 #include "toolkit/storage/BFile.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/storage/BPath.h"
+#include "toolkit/support/StatusFromErrno.h"
 
 namespace {
 
@@ -144,6 +145,64 @@ TEST_F(Storage, PathsThatCannotBeOpened) {
   }
   BFile none(static_cast<const char*>(nullptr), B_READ_ONLY);
   EXPECT_EQ(none.InitCheck(), B_BAD_VALUE);
+}
+
+// With B_REFUSE_LINKS a name is opened only when it is the file's one and only name: what a
+// link leads to is neither created, truncated nor written, and a loop above the name is
+// reported as the loop it is.
+TEST_F(Storage, RefusedLinksLeaveTheirTargetsAlone) {
+  Put("target", "keep me");
+  fs::create_symlink(At("target"), At("symlink"));
+  fs::create_symlink(At("missing"), At("dangling"));
+  fs::create_hard_link(At("target"), At("hardlink"));
+  fs::create_symlink(At("loop"), At("loop"));
+  const uint32 erase = B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE | B_REFUSE_LINKS;
+  struct Case {
+    const char* name;
+    status_t expected;
+  } cases[] = {
+      {"symlink", B_NOT_ALLOWED},
+      {"dangling", B_NOT_ALLOWED},
+      {"hardlink", B_NOT_ALLOWED},
+      {"loop/file", StatusFromErrno(ELOOP)},
+  };
+  for (const Case& c : cases) {
+    BFile file(At(c.name).c_str(), erase);
+    EXPECT_EQ(file.InitCheck(), c.expected) << c.name;
+  }
+  EXPECT_EQ(Get("target"), "keep me");
+  EXPECT_FALSE(fs::exists(At("missing")));
+
+  BFile own(At("own").c_str(), erase);
+  EXPECT_EQ(own.InitCheck(), B_OK);
+}
+
+// Replace puts the new bytes in place of a link, not through it, and leaves no other file.
+TEST_F(Storage, ReplaceTakesTheNameNotTheLinksTarget) {
+  Put("target", "keep me");
+  fs::create_symlink(At("target"), At("table"));
+  ASSERT_EQ(BFile::Replace(At("table").c_str(), "new", 3), B_OK);
+  EXPECT_FALSE(fs::is_symlink(At("table")));
+  EXPECT_EQ(Get("table"), "new");
+  EXPECT_EQ(Get("target"), "keep me");
+  EXPECT_EQ(std::distance(fs::directory_iterator(fDir), fs::directory_iterator()), 2);
+  EXPECT_EQ(BFile::Replace(At("none/table").c_str(), "new", 3), B_ENTRY_NOT_FOUND);
+
+  // A file the player keeps private stays so.
+  chmod(At("table").c_str(), 0600);
+  ASSERT_EQ(BFile::Replace(At("table").c_str(), "newer", 5), B_OK);
+  EXPECT_EQ(fs::status(At("table")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// What went wrong is said in the system's own words, also for errors the kit has no code for.
+TEST(StatusText, SaysWhatTheErrnoSays) {
+  for (int error : {ENOSPC, EDQUOT, ELOOP, EIO, EACCES, ENOENT, EFBIG}) {
+    const status_t status = StatusFromErrno(error);
+    EXPECT_LT(status, 0) << strerror(error);
+    EXPECT_STREQ(StatusText(status), strerror(error));
+  }
+  EXPECT_NE(StatusFromErrno(ENOSPC), StatusFromErrno(EIO));
+  EXPECT_EQ(StatusFromErrno(0), B_OK);
 }
 
 // Mode bits do not stop root, so as root the file is made immutable instead, which binds

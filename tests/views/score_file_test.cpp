@@ -76,8 +76,9 @@ TEST(ScoreFile, HoldsOneMessageWithItsFieldsInOrder) {
   EXPECT_STREQ(name, "TileMaster");
 }
 
-// A save writes from the start and leaves what lies behind its message; a load never reads it.
-TEST(ScoreFile, ShorterSaveKeepsTheLengthAndLoadsRight) {
+// A save replaces the whole file with the table's message alone: what lay behind the old
+// message goes, and nothing else of the folder changes.
+TEST(ScoreFile, SaveReplacesTheWholeFile) {
   ScoreDirectory directory;
   std::vector<char> bytes = TableMessage(std::vector<Row>(10, {"LongLongNameXY", 100})).Flatten();
   bytes.insert(bytes.end(), 64, '#');
@@ -86,14 +87,14 @@ TEST(ScoreFile, ShorterSaveKeepsTheLengthAndLoadsRight) {
   EXPECT_EQ(RowsOf(*view), std::vector<Row>(10, Row{"LongLongNameXY", 100}));
 
   EnterScore(view.get(), 500, "Al");
-  std::vector<char> after = ReadBytes(directory.File());
-  EXPECT_EQ(after.size(), bytes.size());
-  EXPECT_EQ(std::string(after.end() - 64, after.end()), std::string(64, '#'));
-
   std::vector<Row> expected(10, Row{"LongLongNameXY", 100});
   expected.insert(expected.begin(), {"Al", 500});
   expected.pop_back();
+  EXPECT_EQ(ReadBytes(directory.File()), TableMessage(expected).Flatten());
   EXPECT_EQ(RowsOf(*MakeView()), expected);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory.Path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 TEST(ScoreFile, BoardSizeInTheFileIsNotRead) {
@@ -123,9 +124,12 @@ std::vector<Row> Custom() {
   return rows;
 }
 
+// The rows that stand in for those the file lacks go to the bottom, as the table is sorted.
 std::vector<Row> CustomExcept(std::initializer_list<int> fresh) {
   std::vector<Row> rows = Custom();
   for (int i : fresh) rows[size_t(i)] = {"TileMaster", 100};
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Row& a, const Row& b) { return a.score > b.score; });
   return rows;
 }
 

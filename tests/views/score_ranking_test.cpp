@@ -99,16 +99,32 @@ TEST(HighScoreQualifies, AtLeastOneRowsScore) {
   EXPECT_FALSE(unordered->IsAHighScore(49));
 }
 
-// A score that the ranking puts past the tenth row replaces the tenth, and nothing else.
+// A score equal to the tenth row's ranks below it: it takes the tenth row's place, and
+// nothing else moves.
 TEST(HighScoreEntry, NeverWritesPastTheTenthRow) {
   ScoreDirectory directory;
-  std::vector<Row> unordered = Descending({500, 100, 100, 100, 100, 100, 100, 100, 100, 900});
-  WriteTable(directory.File(), unordered);
+  std::vector<Row> rows = Descending({900, 500, 100, 100, 100, 100, 100, 100, 100, 100});
+  WriteTable(directory.File(), rows);
   auto view = MakeView();
-  ASSERT_TRUE(view->IsAHighScore(200));
-  EXPECT_EQ(Enter(view.get(), 200, "late"), "9");
-  unordered[9] = {"late", 200};
-  EXPECT_EQ(RowsOf(*view), unordered);
+  ASSERT_TRUE(view->IsAHighScore(100));
+  EXPECT_EQ(Enter(view.get(), 100, "late"), "9");
+  rows[9] = {"late", 100};
+  EXPECT_EQ(RowsOf(*view), rows);
+}
+
+// A file's rows out of order are put in order as they are loaded, equal scores as they came,
+// so a new score never takes the place of a better one.
+TEST(HighScoreEntry, RanksIntoATableSortedOnLoad) {
+  ScoreDirectory directory;
+  WriteTable(directory.File(), Descending({500, 100, 100, 100, 100, 100, 100, 100, 100, 50000}));
+  auto view = MakeView();
+  EXPECT_EQ(RowsOf(*view), (std::vector<Row>{{"r9", 50000}, {"r0", 500}, {"r1", 100}, {"r2", 100},
+                                              {"r3", 100}, {"r4", 100}, {"r5", 100}, {"r6", 100},
+                                              {"r7", 100}, {"r8", 100}}));
+  EXPECT_EQ(Enter(view.get(), 850, "late"), "9876543210");
+  EXPECT_EQ(view->Row(0).score, 50000);
+  EXPECT_STREQ(view->Row(1).name, "late");
+  EXPECT_STREQ(view->Row(9).name, "r7");
 }
 
 struct NameCase {
@@ -139,6 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"ThreeByteCharacterAcrossTheCut", "ABCDEFGHIJKL\xE2\x82\xAC", "ABCDEFGHIJKL"},
                     NameCase{"FourByteCharacterAcrossTheCut", "ABCDEFGHIJK\xF0\x9F\x98\x80Z",
                              "ABCDEFGHIJK"},
+                    NameCase{"CombiningMarkEndsAtFourteen", "ABCDEFGHIJKe\xCC\x81",
+                             "ABCDEFGHIJKe\xCC\x81"},
+                    NameCase{"CombiningMarkAcrossTheCut", "ABCDEFGHIJKLMe\xCC\x81",
+                             "ABCDEFGHIJKLM"},
+                    NameCase{"SecondMarkAcrossTheCut", "ABCDEFGHIJe\xCC\x81\xCC\xA3",
+                             "ABCDEFGHIJ"},
                     NameCase{"SevenTwoByteCharacters",
                              "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
                              "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"}),

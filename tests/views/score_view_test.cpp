@@ -188,6 +188,7 @@ class PaintingRows : public Fixture {
 protected:
   PaintingRows() {
     fRows = FreshRows();
+    fRows[0] = {"Top", 5000};
     fRows[1] = {"", 4321};
   }
 };

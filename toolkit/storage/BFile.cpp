@@ -3,8 +3,13 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
 
 #include "toolkit/storage/BEntry.h"
 #include "toolkit/support/StatusFromErrno.h"
@@ -75,11 +80,15 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
     flags |= O_CREAT;
   if ((openMode & B_FAIL_IF_EXISTS) != 0)
     flags |= O_CREAT | O_EXCL;
-  if ((openMode & B_ERASE_FILE) != 0) {
-    if (!writable)
-      return fStatus = B_BAD_VALUE;
+  const bool refuseLinks = (openMode & B_REFUSE_LINKS) != 0;
+  // Truncated only once we know the file is ours to truncate.
+  const bool erase = (openMode & B_ERASE_FILE) != 0;
+  if (erase && !writable)
+    return fStatus = B_BAD_VALUE;
+  if (erase && !refuseLinks)
     flags |= O_TRUNC;
-  }
+  if (refuseLinks)
+    flags |= O_NOFOLLOW;
   if ((openMode & B_OPEN_AT_END) != 0)
     flags |= O_APPEND;
 
@@ -88,8 +97,15 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
   do {
     fd = open(path, flags | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0)  // ENXIO: a FIFO or device with nobody at the other end
-    return fStatus = errno == ENXIO ? B_NOT_ALLOWED : LastError();
+  if (fd < 0) {
+    // ENXIO: a FIFO or device with nobody at the other end. ELOOP under O_NOFOLLOW: a link in
+    // the file's place, unless the loop is in the directories above it.
+    struct stat entry;
+    if (errno == ENXIO ||
+        (errno == ELOOP && refuseLinks && lstat(path, &entry) == 0 && S_ISLNK(entry.st_mode)))
+      return fStatus = B_NOT_ALLOWED;
+    return fStatus = LastError();
+  }
 
   // A read-only open(2) of a directory succeeds; a file object holds a plain file only.
   struct stat info;
@@ -98,8 +114,10 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
     status = LastError();
   else if (S_ISDIR(info.st_mode))
     status = B_IS_A_DIRECTORY;
-  else if (!S_ISREG(info.st_mode))
+  else if (!S_ISREG(info.st_mode) || (refuseLinks && info.st_nlink > 1))
     status = B_NOT_ALLOWED;
+  else if (erase && refuseLinks && ftruncate(fd, 0) != 0)
+    status = LastError();
   else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
     status = LastError();
   if (status != B_OK) {
@@ -212,5 +230,85 @@ status_t BFile::GetSize(off_t* size) const {
   if (fstat(fFd, &info) != 0)
     return LastError();
   *size = info.st_size;
+  return B_OK;
+}
+
+status_t BFile::Sync() {
+  if (fStatus != B_OK)
+    return fStatus;
+  return fsync(fFd) == 0 ? B_OK : LastError();
+}
+
+status_t BFile::Lock() {
+  if (fStatus != B_OK)
+    return fStatus;
+  int result;
+  do {
+    result = flock(fFd, LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? B_OK : LastError();
+}
+
+status_t BFile::Unlock() {
+  if (fStatus != B_OK)
+    return fStatus;
+  return flock(fFd, LOCK_UN) == 0 ? B_OK : LastError();
+}
+
+bool BFile::IsAt(const char* path) const {
+  struct stat open, named;
+  return fStatus == B_OK && path != nullptr && fstat(fFd, &open) == 0 &&
+         lstat(path, &named) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+status_t BFile::Replace(const char* path, const void* data, size_t size) {
+  if (path == nullptr || path[0] == '\0' || (data == nullptr && size > 0))
+    return B_BAD_VALUE;
+  const std::string target(path);
+  const size_t slash = target.find_last_of('/');
+  const std::string directory =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+
+  // A file kept from being written is not replaced either, as it would not be written in place.
+  BFile current;
+  if (current.SetTo(path, B_WRITE_ONLY | B_REFUSE_LINKS) == B_PERMISSION_DENIED)
+    return B_PERMISSION_DENIED;
+  current.Unset();
+
+  // A name of its own for each try, since another copy of the program may be saving too.
+  static std::atomic<unsigned> sCount{0};
+  std::string temporary;
+  BFile file;
+  status_t status = B_FILE_EXISTS;
+  for (int tries = 0; status == B_FILE_EXISTS && tries < 100; tries++) {
+    temporary = target + "." + std::to_string(getpid()) + "-" + std::to_string(sCount++) + ".new";
+    status = file.SetTo(temporary.c_str(), B_WRITE_ONLY | B_FAIL_IF_EXISTS | B_REFUSE_LINKS);
+  }
+  if (status != B_OK)
+    return status;
+
+  // The new file keeps the access the old one was given.
+  struct stat old;
+  if (lstat(path, &old) == 0 && S_ISREG(old.st_mode))
+    fchmod(file.fFd, old.st_mode & 07777);
+
+  status = file.WriteExactly(data, size);
+  if (status == B_OK)
+    status = file.Sync();
+  file.Unset();
+  if (status == B_OK && rename(temporary.c_str(), path) != 0)
+    status = LastError();
+  if (status != B_OK) {
+    unlink(temporary.c_str());
+    return status;
+  }
+
+  // The new content is in place by now; a folder that cannot be flushed only leaves the
+  // rename less sure to outlive a crash, which is not worth reporting as a failed save.
+  const int folder = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
   return B_OK;
 }

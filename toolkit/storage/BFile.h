@@ -15,6 +15,10 @@ struct entry_ref;
 // the rest. Links are followed; a directory is never opened (B_IS_A_DIRECTORY), nor anything
 // else that is not a plain file, such as a FIFO or a device (B_NOT_ALLOWED, at once: the open
 // never waits for a FIFO's other end).
+//   B_REFUSE_LINKS    the name must lead to this file alone: a symbolic link in its place, or
+//                     a file that has other names too (hard links), is B_NOT_ALLOWED and is
+//                     neither created, written nor truncated through
+// Failures that have no status of their own keep their errno (StatusFromErrno.h).
 class BFile : public BPositionIO {
 public:
   BFile();
@@ -42,6 +46,22 @@ public:
   off_t Position() const override;
   status_t SetSize(off_t size) override;
   status_t GetSize(off_t* size) const override;
+
+  // Waits until the written data is on the disk.
+  status_t Sync();
+  // An exclusive advisory lock (flock) on the open file, waited for; it goes with Unlock or
+  // when the file is closed. Another program's lock is not seen unless it uses flock too.
+  status_t Lock();
+  status_t Unlock();
+  // True while `path` names this open file itself, not a link to it nor a file put there since.
+  bool IsAt(const char* path) const;
+
+  // Puts `size` bytes at `path`, whole or not at all: they go to a new file in the same
+  // directory, with the old file's permissions, which is flushed to the disk and renamed over
+  // `path`; then the directory is flushed. Whatever stood at `path` (a link too) is replaced
+  // and never written through; on failure it stays as it was and the new file is removed. A
+  // plain file at `path` that may not be written is left alone (B_PERMISSION_DENIED).
+  static status_t Replace(const char* path, const void* data, size_t size);
 
 private:
   int fFd = -1;

@@ -1,6 +1,8 @@
 // Open modes and name lengths of the kit's file classes.
 #pragma once
 
+#include <climits>
+
 #include "toolkit/support/SupportDefs.h"
 
 // The low two bits choose the access; the rest are flags that may be or-ed in.
@@ -13,11 +15,12 @@ enum : uint32 {
   B_CREATE_FILE = 0x0200,
   B_ERASE_FILE = 0x0400,
   B_OPEN_AT_END = 0x0800,  // every write appends
+  B_REFUSE_LINKS = 0x1000,  // the name must be the file's own and only one (BFile.h)
 };
 
 // Lengths include the terminating NUL.
 enum : int32 {
-  B_PATH_NAME_LENGTH = 1024,
+  B_PATH_NAME_LENGTH = PATH_MAX,  // the system's own limit
   B_FILE_NAME_LENGTH = 256,
   B_MIME_TYPE_LENGTH = 241,
 };

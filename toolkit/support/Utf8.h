@@ -28,4 +28,13 @@ size_t NextBoundary(const char* text, size_t length, size_t offset);
 // not UTF-8 where it is cut is cut at `maxBytes`.
 size_t FittingLength(const char* text, size_t length, size_t maxBytes);
 
+// Marks that belong to the character before them: the combining diacritical blocks, the
+// variation selectors and the zero-width joiner. Cutting between them and their letter changes
+// the text's meaning.
+bool IsCombiningMark(uint32 code);
+
+// As FittingLength, but a cut never separates a letter from the marks that follow it: the
+// letter goes with them. Only these marks are known, not whole grapheme clusters.
+size_t FittingLengthKeepingMarks(const char* text, size_t length, size_t maxBytes);
+
 }  // namespace Utf8
