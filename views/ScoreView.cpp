@@ -13,6 +13,7 @@
 #include "toolkit/BMessage.h"
 #include "toolkit/BPath.h"
 #include "toolkit/BTextControl.h"
+#include "views/ScoreFilePlace.h"
 #include "views/ViewMessages.h"
 
 namespace {
@@ -84,7 +85,7 @@ void ScoreView::LocateScoreFile() {
   if (status == B_OK) status = entry.SetTo(&info.ref, false);
   if (status == B_OK) status = entry.GetPath(fScorePath);
   if (status == B_OK) status = fScorePath->GetParent(fScorePath);
-  if (status == B_OK) status = fScorePath->Append(kHighScoreFileName, false);
+  if (status == B_OK) status = fScorePath->SetTo(ScoreFilePath(fScorePath->Path()).c_str());
   if (status != B_OK) {
     // Without the executable's place the table still lives somewhere the player can find it.
     fprintf(stderr,
