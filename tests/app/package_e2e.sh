@@ -12,7 +12,7 @@ name="Packaged"
 app_id=org.zorvanevovodid.Zorvane
 
 missing=()
-for tool in dpkg-buildpackage dh fakeroot lintian appstreamcli desktop-file-validate man Xvfb \
+for tool in dpkg-buildpackage dh lintian appstreamcli desktop-file-validate man Xvfb \
             xdotool import; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
