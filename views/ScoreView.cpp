@@ -11,6 +11,7 @@
 #include "toolkit/storage/BPath.h"
 #include "toolkit/interface/BTextControl.h"
 #include "views/BesideExecutable.h"
+#include "views/ScoreFilePlace.h"
 #include "views/ViewMessages.h"
 
 namespace {
@@ -76,7 +77,11 @@ void ScoreView::LocateScoreFile() {
     fScorePath->SetTo(sScoreDirectory.c_str(), kHighScoreFileName);
     return;
   }
-  if (PathBesideExecutable(kHighScoreFileName, fScorePath) != B_OK) {
+  // Beside the executable while its folder takes files; in the player's data folder otherwise.
+  status_t status = PathBesideExecutable(kHighScoreFileName, fScorePath);
+  if (status == B_OK) status = fScorePath->GetParent(fScorePath);
+  if (status == B_OK) status = fScorePath->SetTo(ScoreFilePath(fScorePath->Path()).c_str());
+  if (status != B_OK) {
     // Without the executable's place the table still lives somewhere the player can find it.
     fprintf(stderr,
             "zorvane: the game's directory is unknown; high scores are kept in the current one\n");

@@ -22,7 +22,8 @@ constexpr const char* kHighScoreFileName = "High Scores.ZVN";
 
 class ScoreView : public BView {
 public:
-  // The table's file is "High Scores.ZVN" in the directory of the running executable.
+  // The table's file is "High Scores.ZVN" beside the running executable, or in the player's
+  // data folder when the executable's is not writable (ScoreFilePlace.h).
   ScoreView(BRect frame, int boardX, int boardY);
   ~ScoreView() override;
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real game on an X display of its own, ended at awkward moments (SIGTERM or Exit behind
 # the About alert, SIGTERM or the close box with a menu open) and started against a damaged or
-# unreachable score file or a read-only folder. Each run must end with status 0 (in a
-# sanitizer build that also says LeakSanitizer found nothing) before a limit that only a hang
-# reaches, print nothing on standard output, and say on standard error only what it must.
+# unreachable score file or a read-only folder with no data folder to fall back on. Each run
+# must end with status 0 (in a sanitizer build that also says LeakSanitizer found nothing)
+# before a limit that only a hang reaches, print nothing on standard output, and say on
+# standard error only what it must.
 # Usage: ending_e2e.sh GAME X11_CLOSE SCORE_PROBE OUT_DIR   (OUT_DIR keeps the logs and times)
 set -euo pipefail
 game=$1 x11_close=$2 probe=$3 out=$4
@@ -144,16 +145,19 @@ fresh; timeout 10 "$probe" write "$file" Someone 500; chmod 000 "$file"
 fault file_unreadable "${as_user[@]}"
 
 # A folder mounted read-only where that can be done (root, in a mount namespace of its own),
-# else one without write permission.
+# else one without write permission; the player's data folder, where the table would go
+# instead, is to be made inside it, so that neither place takes the file.
 fresh
+no_data=(env XDG_DATA_HOME="$dir/data")
 if [[ $(id -u) -eq 0 ]] && unshare -m true 2>/dev/null; then
-  fault folder_read_only unshare -m -- sh -c \
+  fault folder_read_only "${no_data[@]}" unshare -m -- sh -c \
     'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" "$0" && exec "$@"' "$dir"
 else
   chmod 555 "$dir"
-  fault folder_read_only "${as_user[@]}"
+  fault folder_read_only "${as_user[@]}" "${no_data[@]}"
 fi
-[[ ! -e $file ]] || fail "folder_read_only: a score file appeared in the read-only folder"
+[[ ! -e $file && ! -e $dir/data ]] ||
+  fail "folder_read_only: a score file appeared in the read-only folder"
 
 echo "ending_e2e: every run ended with status 0; times in ms:"
 cat "$out/times.txt"

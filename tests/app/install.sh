@@ -23,7 +23,7 @@ launcher="$prefix/bin/zorvane"
 [[ ! -e "$game_dir/High Scores.ZVN" ]] || fail "the install brings a high-score file of its own"
 [[ -x $launcher ]] || fail "no launcher in bin"
 
-desktop="$prefix/share/applications/zorvane.desktop"
+desktop="$prefix/share/applications/org.zorvanevovodid.Zorvane.desktop"
 [[ -f $desktop ]] || fail "no desktop entry"
 # has KEY VALUE: the entry's main group sets KEY to VALUE.
 has() {

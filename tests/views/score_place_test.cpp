@@ -1,0 +1,146 @@
+// Where the high-score file is kept: beside the executable, or in the player's data folder.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/views/ModesBindRoot.h"
+#include "tests/views/ScoreFiles.h"
+#include "views/ScoreFilePlace.h"
+
+using namespace score_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class DataHome { kSet, kUnset, kRelative, kAFile };
+enum class Expect { kBeside, kDataHome, kHomeShare, kUnderTheFile };
+
+struct PlaceCase {
+  const char* what;
+  bool gameFolderWritable;
+  bool fileBeside;
+  DataHome dataHome;
+  Expect expect;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.what; }
+
+class ScorePlace : public testing::TestWithParam<PlaceCase> {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zv-place-XXXXXX").string();
+    fRoot = mkdtemp(pattern.data());
+    fs::create_directories(Game());
+    fs::create_directories(Home());
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(Game(), fs::perms::owner_all, ignored);
+    fs::remove_all(fRoot, ignored);
+  }
+  std::string Game() const { return fRoot + "/usr/games"; }
+  std::string Home() const { return fRoot + "/home"; }
+  std::string Beside() const { return Game() + "/" + kHighScoreFileName; }
+
+  std::string fRoot;
+};
+
+// True when nothing can be made in `directory` now: root's override of the modes is gone.
+bool CannotMakeFilesIn(const std::string& directory) {
+  const std::string probe = directory + "/probe";
+  const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd < 0) return true;
+  close(fd);
+  unlink(probe.c_str());
+  return false;
+}
+
+TEST_P(ScorePlace, ChoosesTheFolder) {
+  const PlaceCase& c = GetParam();
+  if (c.fileBeside) WriteTable(Beside(), {{"Old", 500}});
+  const std::string dataFile = fRoot + "/data-file";
+  std::ofstream(dataFile) << "not a folder";
+  std::string dataHome;
+  switch (c.dataHome) {
+    case DataHome::kSet: dataHome = fRoot + "/data"; break;
+    case DataHome::kUnset: break;
+    case DataHome::kRelative: dataHome = "data"; break;
+    case DataHome::kAFile: dataHome = dataFile; break;
+  }
+
+  ModesBindRoot modes;
+  if (!c.gameFolderWritable) {
+    fs::permissions(Game(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (!CannotMakeFilesIn(Game()))
+      GTEST_SKIP() << "this process writes into a read-only folder (root, without a way to "
+                      "drop CAP_DAC_OVERRIDE)";
+  }
+  const std::string path = ScoreFilePath(
+      Game(), c.dataHome == DataHome::kUnset ? nullptr : dataHome.c_str(), Home().c_str());
+
+  std::string expected;
+  switch (c.expect) {
+    case Expect::kBeside: expected = Beside(); break;
+    case Expect::kDataHome: expected = fRoot + "/data/zorvane/" + kHighScoreFileName; break;
+    case Expect::kHomeShare:
+      expected = Home() + "/.local/share/zorvane/" + kHighScoreFileName;
+      break;
+    case Expect::kUnderTheFile: expected = dataFile + "/zorvane/" + kHighScoreFileName; break;
+  }
+  EXPECT_EQ(path, expected);
+  // The data folder is made for the file, and only when it is used.
+  const std::string folder = fs::path(expected).parent_path().string();
+  if (c.expect == Expect::kDataHome || c.expect == Expect::kHomeShare) {
+    EXPECT_TRUE(fs::is_directory(folder));
+  } else {
+    EXPECT_FALSE(fs::exists(fRoot + "/data"));
+    EXPECT_FALSE(fs::exists(Home() + "/.local"));
+  }
+  // An old table beside the executable is kept whole, wherever the new one goes.
+  if (c.fileBeside) {
+    EXPECT_EQ(ReadBytes(Beside()), TableMessage({{"Old", 500}}).Flatten());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScorePlace,
+    testing::Values(
+        PlaceCase{"writable folder", true, false, DataHome::kSet, Expect::kBeside},
+        PlaceCase{"writable folder with its old file", true, true, DataHome::kSet,
+                  Expect::kBeside},
+        PlaceCase{"read-only folder, XDG_DATA_HOME set", false, false, DataHome::kSet,
+                  Expect::kDataHome},
+        PlaceCase{"read-only folder, XDG_DATA_HOME unset", false, false, DataHome::kUnset,
+                  Expect::kHomeShare},
+        PlaceCase{"read-only folder, XDG_DATA_HOME relative", false, false,
+                  DataHome::kRelative, Expect::kHomeShare},
+        PlaceCase{"read-only folder with a file in it", false, true, DataHome::kSet,
+                  Expect::kDataHome},
+        PlaceCase{"read-only folder, data home unusable", false, false, DataHome::kAFile,
+                  Expect::kUnderTheFile}));
+
+// With neither folder usable the table lives in memory, and the player is told once.
+TEST(ScorePlaceUnusable, TheViewKeepsItsTableInMemory) {
+  ScoreDirectory directory;
+  const std::string dataFile = directory.Path() + "/data-file";
+  std::ofstream(dataFile) << "not a folder";
+  ModesBindRoot modes;
+  fs::permissions(directory.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  const bool readOnly = CannotMakeFilesIn(directory.Path());
+  const std::string path = ScoreFilePath(directory.Path(), dataFile.c_str(), nullptr);
+  fs::permissions(directory.Path(), fs::perms::owner_all);
+  if (!readOnly) GTEST_SKIP() << "this process writes into a read-only folder";
+
+  ScoreView::SetScoreDirectory(fs::path(path).parent_path().c_str());
+  std::unique_ptr<ScoreView> view;
+  std::string errors = StderrOf([&] { view = MakeView(); });
+  EXPECT_EQ(CountLines(errors), 1) << errors;
+  EXPECT_NE(errors.find(path), std::string::npos) << errors;
+  EXPECT_EQ(RowsOf(*view), FreshRows());
+  EXPECT_FALSE(fs::exists(directory.File()));
+}
+
+}  // namespace
