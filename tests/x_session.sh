@@ -48,7 +48,7 @@ x_start() {
   x_dir=$(mktemp -d)
   mkfifo "$x_dir/display"
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -r \
-    3>"$x_dir/display" 2>"$x_dir/xvfb.log" &
+    3>"$x_dir/display" >/dev/null 2>"$x_dir/xvfb.log" &
   x_server=$!
   # Blocks until Xvfb writes its number, or ends (and the pipe with it) if it fails.
   read -r -t "$x_patience" number <"$x_dir/display" || true
