@@ -27,6 +27,18 @@ void MatchView::Draw(BRect) {
   DrawPointsInfo();
 }
 
+BRect MatchView::CellFrame(int column, int row) const {
+  const float left = (column - 1) * kCell;
+  const float top = (row - 1) * kCell;
+  return BRect(left, top, left + kCell - 1, top + kCell - 1);
+}
+
+// The gap above the strip and its text, wherever the font puts it, across the view.
+BRect MatchView::PointsFrame() const {
+  const float top = fBoardY * kCell + 2;
+  return BRect(0, fBoardY * kCell, Bounds().right, top + 16);
+}
+
 void MatchView::UpdateBoard() {
   for (int c = 1; c <= fBoardX; c++) {
     for (int r = 1; r <= fBoardY; r++) {
