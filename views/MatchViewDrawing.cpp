@@ -20,7 +20,8 @@ constexpr int kCell = 24;
 
 }  // namespace
 
-// Every update repaints everything, whatever rectangle it was asked for.
+// Every update draws everything, whatever rectangle it was asked for; the window keeps only
+// what falls in the parts marked for repainting.
 void MatchView::Draw(BRect) {
   UpdateBoard();
   DrawHilightBorder();
