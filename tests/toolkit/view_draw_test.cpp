@@ -178,7 +178,8 @@ TEST(WindowUpdate, InvalidatedRectsAloneArePaintedOverTheLastFrameAndPresented) 
     right->Invalidate(BRect(20, 0, 30, 9));
   });
   app.WaitIdle();
-  EXPECT_EQ(app.GetFrame("parts").At(19, 9), kBlue);
+  EXPECT_EQ(app.GetFrame("parts").presented, frame.presented);
+  EXPECT_EQ(right->fDraws, 2);
   window->PostTask([&] { window->Invalidate(); });
   app.WaitIdle();
   frame = app.GetFrame("parts");

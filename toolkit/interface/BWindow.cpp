@@ -226,7 +226,8 @@ void BWindow::AfterDispatch() {
 void BWindow::UpdateIfNeeded() {
   if (!fUpdatePending) return;
   fUpdatePending = false;
-  if (!IsHidden()) Paint();
+  // Parts marked outside the window leave nothing to paint.
+  if (!IsHidden() && !fDirty.IsEmpty()) Paint();
 }
 
 void BWindow::Paint() {
@@ -249,7 +250,7 @@ void BWindow::Paint() {
   }
   fPainting = true;
   fCanvas.Save();
-  fCanvas.ClipTo(fDirty.IsEmpty() ? BRect() : fDirty.Frame());
+  fCanvas.ClipTo(fDirty.Frame());
   fCanvas.SetUpdateRects(fDirty.Rects());
   fCanvas.FillRect(Bounds(), B_DEFAULT_VIEW_COLOR);
   for (BView* child : fChildren) child->PaintTree(fCanvas);
