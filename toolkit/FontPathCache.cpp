@@ -139,19 +139,15 @@ bool FontPathCache::Load(size_t count, std::vector<Face>* faces) const {
     const long index = strtol(line.c_str() + 5, &rest, 10);
     if (errno != 0 || rest == line.c_str() + 5 || *rest != ' ' || index < 0 || index > 0xFFFF)
       return false;
-    // The state of the file is written before its path, and the path runs to the end of
+    // The path runs from the first '/' (the file's state before it has none) to the end of
     // the line, so spaces in it are fine.
-    Face face;
-    face.index = int(index);
-    const size_t state = size_t(rest - line.c_str()) + 1;
-    const size_t path = line.find(" /", state);
+    const size_t path = line.find('/', size_t(rest - line.c_str()));
     if (path == std::string::npos) return false;
-    face.file = line.substr(path + 1);
-    if (line.compare(state, path - state, FileState(face.file)) != 0) return false;
-    found.push_back(std::move(face));
+    found.push_back({line.substr(path), int(index)});
   }
   if (found.size() != count || at != text.size()) return false;
-  // Re-deriving each line catches what the parse above let through (a sign, leading zeros).
+  // The face lines are written again from the files as they are now: any difference is a
+  // changed file, or damage that the parse above let through (a sign, leading zeros).
   std::string expected = preamble;
   for (const Face& face : found) expected += FaceLine(face);
   if (expected + kEnd + "\n" != text) return false;
@@ -178,7 +174,7 @@ bool FontPathCache::Save(const std::vector<Face>& faces) const {
   // Written aside and renamed over, so that a start running at the same time reads either the
   // old file or the new one, never half of one.
   const std::string temporary = fFile + "." + std::to_string(getpid()) + ".tmp";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
   size_t done = 0;
   while (done < text.size()) {
