@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/BFont.h"
-#include "toolkit/FontEngine.h"
-#include "toolkit/FontPathCache.h"
+#include "toolkit/drawing/BFont.h"
+#include "toolkit/drawing/FontEngine.h"
+#include "toolkit/drawing/FontPathCache.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include FT_FREETYPE_H
 #include FT_SYSTEM_H
 
-#include "toolkit/FontPathCache.h"
+#include "toolkit/drawing/FontPathCache.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The font path cache: a few lines of text naming files with the state they had when written.
-#include "toolkit/FontPathCache.h"
+#include "toolkit/drawing/FontPathCache.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+
+#include "toolkit/storage/CacheDirectory.h"
 
 namespace {
 
@@ -95,28 +97,11 @@ bool ReadAll(const std::string& path, std::string* text) {
   return ok;
 }
 
-// mkdir -p for the cache's own directories, private to the user as caches are.
-bool MakeParents(const std::string& file) {
-  for (size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1)) {
-    const std::string directory = file.substr(0, slash);
-    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 FontPathCache::FontPathCache(std::string file) : fFile(std::move(file)) {}
 
-std::string FontPathCache::DefaultFile() {
-  std::string base = Env("XDG_CACHE_HOME");
-  if (!Absolute(base)) {
-    const std::string home = Env("HOME");
-    if (!Absolute(home)) return "";
-    base = home + "/.cache";
-  }
-  return base + "/zorvane/fonts";
-}
+std::string FontPathCache::DefaultFile() { return GameCachePath("fonts"); }
 
 bool FontPathCache::Load(size_t count, std::vector<Face>* faces) const {
   std::string text;
@@ -170,7 +155,8 @@ bool FontPathCache::Save(const std::vector<Face>& faces) const {
     text += FaceLine(face);
   }
   text += std::string(kEnd) + "\n";
-  if (!MakeParents(fFile)) return false;
+  const size_t slash = fFile.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !MakeDirectories(fFile.substr(0, slash))) return false;
   // Written aside and renamed over, so that a start running at the same time reads either the
   // old file or the new one, never half of one.
   const std::string temporary = fFile + "." + std::to_string(getpid()) + ".tmp";
