@@ -1,16 +1,17 @@
 // The main window: the board and the high-score view in one frame, the menus and every command.
 #include "app/MatchWindow.h"
 
+#include <algorithm>
+
 #include "app/MessageCodes.h"
+#include "app/WindowIcon.h"
 #include "toolkit/interface/BAlert.h"
 #include "toolkit/interface/BApplication.h"
 #include "toolkit/interface/BMenu.h"
 #include "toolkit/interface/BMenuBar.h"
 #include "toolkit/interface/BMenuItem.h"
 #include "toolkit/app/BMessage.h"
-#include "toolkit/storage/BPath.h"
 #include "toolkit/drawing/Canvas.h"
-#include "views/BesideExecutable.h"
 #include "views/MatchView.h"
 #include "views/ScoreView.h"
 
@@ -65,9 +66,12 @@ MatchWindow::MatchWindow()
   fOptionsMenu->AddItem(fUndoItem);
   fOptionsMenu->AddItem(fLastGameItem);
 
+  // Before the window is mapped, so that a desktop has the icon when it first shows it.
+  Canvas icon(kWindowIconSide, kWindowIconSide);
+  std::copy(kWindowIconPixels, kWindowIconPixels + kWindowIconSide * kWindowIconSide, icon.Bits());
+  SetIcon(icon);
+
   Show();
-  // Queued behind the first update, so that reading the file never delays the first frame.
-  PostMessage(kMsgLoadIcon);
 }
 
 MatchWindow::~MatchWindow() {}
@@ -94,9 +98,6 @@ void MatchWindow::MessageReceived(BMessage* message) {
       break;
     case kMsgAbout:
       ShowAbout();
-      break;
-    case kMsgLoadIcon:
-      LoadIcon();
       break;
     case kMsgGameOver:
     case kMsgHighScores:
@@ -178,11 +179,4 @@ void MatchWindow::ShowAbout() {
                              B_WIDTH_AS_USUAL, B_INFO_ALERT);
   alert->SetShortcut(0, B_ESCAPE);
   alert->Go();
-}
-
-void MatchWindow::LoadIcon() {
-  BPath path;
-  if (PathBesideExecutable("zorvane.png", &path) != B_OK) return;
-  Canvas icon;
-  if (icon.LoadPng(path.Path())) SetIcon(icon);
 }

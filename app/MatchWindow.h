@@ -37,9 +37,6 @@ private:
   bool LeaveScores();
   void ShowAbout();
 
-  // The window's icon, "zorvane.png" beside the executable; without that file, none.
-  void LoadIcon();
-
   MatchView* fMatchView;
   ScoreView* fScoreView;
   int32 fCurrentView;

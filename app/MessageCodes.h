@@ -12,5 +12,4 @@ enum : uint32 {
   kMsgUndo = ZvFourCC("bxOU"),
   kMsgLastGame = ZvFourCC("bxOL"),
   kMsgShowBoard = ZvFourCC("mn*V"),  // the window to itself, on "Ok"
-  kMsgLoadIcon = ZvFourCC("zvIC"),   // the window to itself, once its first frame is on its way
 };

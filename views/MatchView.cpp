@@ -1,6 +1,8 @@
 // The board view as a view: its construction, background and mouse presses.
 #include "views/MatchView.h"
 
+#include <cstring>
+
 #include "toolkit/interface/BWindow.h"
 #include "views/TraceOutput.h"
 #include "views/ViewMessages.h"
@@ -17,7 +19,11 @@ void MatchView::AllAttached() {}
 
 void MatchView::MouseUp(BPoint) {}
 
-void MatchView::RequestRepaint() { Invalidate(); }
+// A press repaints only what it changed; a new deal, an undo or a replay repaint the whole view.
+void MatchView::RequestRepaint() {
+  if (fInPress) fPressChanged = true;
+  else Invalidate();
+}
 
 void MatchView::TranslatePoint(BPoint point, int* column, int* row) {
   *column = int(point.x) / kCell + 1;
@@ -30,5 +36,41 @@ void MatchView::MouseDown(BPoint where) {
   int column;
   int row;
   TranslatePoint(where, &column, &row);
-  if (PressCell(column, row)) Window()->PostMessage(kMsgGameOver);
+  const Look before = CurrentLook();
+  fInPress = true;
+  fPressChanged = false;
+  const bool over = PressCell(column, row);
+  fInPress = false;
+  if (fPressChanged) InvalidateChanges(before, CurrentLook());
+  if (over) Window()->PostMessage(kMsgGameOver);
+}
+
+MatchView::Look MatchView::CurrentLook() {
+  Look look;
+  for (int c = 0; c <= 25; c++) {
+    for (int r = 0; r <= 12; r++) {
+      const bool outlined = fHilighted && fSelectList[c][r] > 0;
+      look.cells[c][r] = fBoard[c][r] | (outlined ? 0x100 : 0);
+    }
+  }
+  look.points = PointsText();
+  return look;
+}
+
+void MatchView::InvalidateChanges(const Look& before, const Look& now) {
+  // Each run of changed cells in a column is one rectangle: a selection's cells, or a
+  // column's pieces from the top down to the lowest one removed, or a column moved whole.
+  for (int c = 1; c <= fBoardX; c++) {
+    for (int r = 1; r <= fBoardY; r++) {
+      if (before.cells[c][r] == now.cells[c][r]) continue;
+      int last = r;
+      while (last < fBoardY && before.cells[c][last + 1] != now.cells[c][last + 1]) last++;
+      Invalidate(CellFrame(c, r) | CellFrame(c, last));
+      r = last;
+    }
+  }
+  // The engine asked for a repaint, and each repaint shows the outline's trace lines, so the
+  // view is repainted even where nothing looks different.
+  if (before.points != now.points || std::memcmp(before.cells, now.cells, sizeof now.cells) == 0)
+    Invalidate(PointsFrame());
 }

@@ -30,4 +30,21 @@ public:
   void DrawPointsInfo();
   // The points line's text for the state the board is in now.
   BString PointsText();
+
+  // Where a cell and the points line are painted, in this view's coordinates.
+  BRect CellFrame(int column, int row) const;
+  BRect PointsFrame() const;
+
+private:
+  // What the board shows: each cell's piece and outline, and the points line's text.
+  struct Look {
+    int32 cells[26][13];
+    BString points;
+  };
+  Look CurrentLook();
+  // Marks for repainting what looks different in `now` than in `before`.
+  void InvalidateChanges(const Look& before, const Look& now);
+
+  bool fInPress = false;       // a press is being handled: its repaint waits for its end
+  bool fPressChanged = false;  // and the engine asked for one
 };

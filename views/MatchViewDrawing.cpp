@@ -17,11 +17,24 @@ constexpr PieceLook kPieces[6] = {
 
 }  // namespace
 
-// Every update repaints everything, whatever rectangle it was asked for.
+// Every update draws everything, whatever rectangle it was asked for; the window keeps only
+// what falls in the parts marked for repainting.
 void MatchView::Draw(BRect) {
   UpdateBoard();
   DrawHilightBorder();
   DrawPointsInfo();
+}
+
+BRect MatchView::CellFrame(int column, int row) const {
+  const float left = (column - 1) * kCell;
+  const float top = (row - 1) * kCell;
+  return BRect(left, top, left + kCell - 1, top + kCell - 1);
+}
+
+// The gap above the strip and its text, wherever the font puts it, across the view.
+BRect MatchView::PointsFrame() const {
+  const float top = fBoardY * kCell + 2;
+  return BRect(0, fBoardY * kCell, Bounds().right, top + 16);
 }
 
 void MatchView::UpdateBoard() {

@@ -1,7 +1,9 @@
 // Draws the game's icons at build time, with the board view's own pieces.
-// Usage: make_icons THEME_DIR WINDOW_ICON
-//   THEME_DIR/NxN/apps/zorvane.png for every size of the desktop's icon theme, and
-//   WINDOW_ICON, the picture the game gives its window.
+// Usage: make_icons THEME_DIR WINDOW_ICON WINDOW_ICON_SOURCE
+//   THEME_DIR/NxN/apps/zorvane.png for every size of the desktop's icon theme,
+//   WINDOW_ICON, the picture the game gives its window, and WINDOW_ICON_SOURCE, the same
+//   picture as C++ for the game's executable (app/WindowIcon.h).
+#include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,9 +11,27 @@
 
 #include "app/tools/IconMaker.h"
 
+namespace {
+
+bool WriteSource(const Canvas& icon, const char* path) {
+  FILE* file = fopen(path, "w");
+  if (file == nullptr) return false;
+  fprintf(file, "// Made by make_icons: the window's icon, compiled in.\n");
+  fprintf(file, "#include \"app/WindowIcon.h\"\n\n");
+  fprintf(file, "const int kWindowIconSide = %d;\n", icon.Width());
+  fprintf(file, "const uint32 kWindowIconPixels[] = {");
+  const size_t count = size_t(icon.Width()) * size_t(icon.Height());
+  for (size_t i = 0; i < count; i++)
+    fprintf(file, "%s0x%08" PRIx32 ",", i % 8 == 0 ? "\n    " : " ", icon.Bits()[i]);
+  fprintf(file, "\n};\n");
+  return fclose(file) == 0 && icon.Width() == icon.Height();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: make_icons THEME_DIR WINDOW_ICON\n");
+  if (argc != 4) {
+    fprintf(stderr, "usage: make_icons THEME_DIR WINDOW_ICON WINDOW_ICON_SOURCE\n");
     return 2;
   }
   // Red and blue over green and orange: four of the five kinds, each with its letter.
@@ -34,8 +54,13 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (!IconMaker::Fit(art, IconMaker::kWindowIconSize, board).SavePng(argv[2])) {
+  const Canvas windowIcon = IconMaker::Fit(art, IconMaker::kWindowIconSize, board);
+  if (!windowIcon.SavePng(argv[2])) {
     fprintf(stderr, "make_icons: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  if (!WriteSource(windowIcon, argv[3])) {
+    fprintf(stderr, "make_icons: cannot write %s\n", argv[3]);
     return 1;
   }
   return 0;

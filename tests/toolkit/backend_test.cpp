@@ -1,11 +1,17 @@
 // Choosing the display: without one the application says so on one line and exits 1; the
-// scale windows are shown at; SIGINT and SIGTERM as calls the kit can act on.
+// compose cache and the scale windows are shown at; SIGINT and SIGTERM as calls the kit can
+// act on.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -23,6 +29,56 @@ TEST(DisplayChoiceDeathTest, NoDisplayIsOneLineAndExitStatusOne) {
         BApplication app("application/x-vnd.zorvane-test-nodisplay");
       },
       ::testing::ExitedWithCode(1), "^zorvane: cannot open a display \\(is DISPLAY set\\?\\)\n$");
+}
+
+TEST(ComposeCache, TheGamesCacheDirectoryUnlessTheUserChoseOne) {
+  const std::string root = ::testing::TempDir() + "zv-compose-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
+  std::ofstream(root + "/file") << "not a directory";
+  struct Case {
+    const char* name;
+    const char* chosen;  // XCOMPOSECACHE before, null for unset
+    std::string xdgCache;
+    std::string home;
+    std::string after;  // empty: XCOMPOSECACHE stays as it was
+  };
+  const Case cases[] = {
+      {"the user's choice", "/somewhere/else", root + "/xdg", root, ""},
+      {"XDG_CACHE_HOME", nullptr, root + "/xdg", root, root + "/xdg/zorvane/compose"},
+      {"a relative XDG_CACHE_HOME", nullptr, "cache", root, root + "/.cache/zorvane/compose"},
+      {"no absolute home", nullptr, "", "home", ""},
+      {"a file in the way", nullptr, root + "/file", root, ""},
+  };
+  const char* saved[3];
+  std::string values[3];
+  const char* names[3] = {"XCOMPOSECACHE", "XDG_CACHE_HOME", "HOME"};
+  for (int i = 0; i < 3; i++) {
+    saved[i] = getenv(names[i]);
+    values[i] = saved[i] ? saved[i] : "";
+  }
+  for (const Case& c : cases) {
+    if (c.chosen) setenv("XCOMPOSECACHE", c.chosen, 1);
+    else unsetenv("XCOMPOSECACHE");
+    setenv("XDG_CACHE_HOME", c.xdgCache.c_str(), 1);
+    setenv("HOME", c.home.c_str(), 1);
+    PrepareComposeCache();
+    const char* after = getenv("XCOMPOSECACHE");
+    if (c.after.empty()) {
+      if (c.chosen) EXPECT_STREQ(after, c.chosen) << c.name;
+      else EXPECT_EQ(after, nullptr) << c.name;
+      continue;
+    }
+    EXPECT_STREQ(after, c.after.c_str()) << c.name;
+    struct stat info;
+    ASSERT_EQ(stat(c.after.c_str(), &info), 0) << c.name << ": not created";
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << c.name;
+    EXPECT_EQ(info.st_mode & 0077, 0u) << c.name << ": readable by others";
+  }
+  for (int i = 0; i < 3; i++) {
+    if (saved[i]) setenv(names[i], values[i].c_str(), 1);
+    else unsetenv(names[i]);
+  }
+  std::filesystem::remove_all(root);
 }
 
 TEST(DisplayScale, OursThenGdksThenTheScreensDensity) {

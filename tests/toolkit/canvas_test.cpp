@@ -1,6 +1,8 @@
 // Pixel-exact tests of the renderer's shapes, origin and clip, hostile inputs and PNG files.
 #include "toolkit/drawing/Canvas.h"
 
+#include "toolkit/drawing/BFont.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -225,6 +227,40 @@ TEST_F(CanvasTest, HostileCoordinatesNeverWriteOutsideTheClip) {
   canvas.Translate(kNaN, 0);
   canvas.FillRect(BRect(0, 0, 39, 29), kInk);
   EXPECT_TRUE(Painted(canvas).empty());
+}
+
+TEST(CanvasUpdateRects, DrawingReachesOnlyTheRectsAndThereIsAsWithout) {
+  // The same picture with and without rects: inside them the pixels agree, outside the
+  // canvas keeps what it had.
+  auto paint = [](Canvas& canvas) {
+    canvas.FillRect(BRect(1, 1, 38, 18), kInk);
+    canvas.StrokeLine(BPoint(0, 0), BPoint(39, 19), 3, make_color(0, 0, 255));
+    canvas.StrokeRect(BRect(4, 4, 30, 15), 2, make_color(0, 255, 0));
+    canvas.DrawString("Wq", 2, BPoint(6, 14), BFont(), make_color(255, 255, 255), kInk);
+  };
+  Canvas full(40, 20);
+  full.FillRect(BRect(0, 0, 39, 19), kBackground);
+  paint(full);
+  const std::vector<BRect> rects = {BRect(2, 2, 12, 12), BRect(8, 8, 20, 16), BRect(35, 0, 60, 30)};
+  Canvas part(40, 20);
+  part.FillRect(BRect(0, 0, 39, 19), kBackground);
+  part.SetUpdateRects(rects);
+  paint(part);
+  for (int y = 0; y < 20; y++) {
+    for (int x = 0; x < 40; x++) {
+      bool inside = false;
+      for (const BRect& r : rects) inside = inside || r.Contains(BPoint(x, y));
+      ASSERT_EQ(part.PixelAt(x, y), inside ? full.PixelAt(x, y) : kBackground) << x << ", " << y;
+    }
+  }
+
+  // Rects that all miss the canvas leave nothing to draw in; none at all leave the clip alone.
+  part.SetUpdateRects({BRect(50, 50, 60, 60)});
+  part.FillRect(BRect(0, 0, 39, 19), kBackground);
+  EXPECT_NE(part.PixelAt(5, 5), kBackground);
+  part.SetUpdateRects({});
+  part.FillRect(BRect(0, 0, 39, 19), kBackground);
+  EXPECT_EQ(part.PixelAt(5, 5), kBackground);
 }
 
 TEST(CanvasSize, EmptyAndNegativeCanvasesDrawNothing) {

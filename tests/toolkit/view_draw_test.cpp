@@ -135,6 +135,59 @@ TEST(WindowUpdate, EachUpdateRepaintsAllOfTheBufferItPaintsInto) {
   }
 }
 
+TEST(WindowUpdate, InvalidatedRectsAloneArePaintedOverTheLastFrameAndPresented) {
+  ProbeWindow* window = nullptr;
+  ProbeView* left = nullptr;
+  ProbeView* right = nullptr;
+  rgb_color ink = kRed;
+  HeadlessApp app([&] {
+    window = new ProbeWindow(BRect(0, 0, 19, 9), "parts");
+    left = new ProbeView(BRect(0, 0, 9, 9), "left", kWhite);
+    right = new ProbeView(BRect(10, 0, 19, 9), "right", kWhite);
+    right->fOnDraw = [&ink](ProbeView* v) {
+      v->SetHighColor(ink);
+      v->FillRect(v->Bounds());
+    };
+    window->AddChild(left);
+    window->AddChild(right);
+    window->Show();
+  });
+  EXPECT_EQ(app.GetFrame("parts").At(15, 5), kRed);
+
+  // Two parts of the right view, in its coordinates; the left one is not under them.
+  window->PostTask([&] {
+    ink = kBlue;
+    right->Invalidate(BRect(1, 1, 2, 2));
+    right->Invalidate(BRect(5, 6, 9, 9));
+  });
+  app.WaitIdle();
+  zv::testing::Frame frame = app.GetFrame("parts");
+  EXPECT_EQ(frame.changed, (std::vector<BRect>{BRect(11, 1, 12, 2), BRect(15, 6, 19, 9)}));
+  for (int y = 0; y < 10; y++) {
+    for (int x = 0; x < 20; x++) {
+      const bool part = (x >= 11 && x <= 12 && y >= 1 && y <= 2) || (x >= 15 && y >= 6);
+      ASSERT_EQ(frame.At(x, y), part ? kBlue : x < 10 ? kWhite : kRed) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(left->fDraws, 1) << "drawn though nothing of it was to be painted";
+  EXPECT_EQ(right->fDraws, 2);
+
+  // A part outside the window paints nothing of it; the whole window is painted whole.
+  window->PostTask([&] {
+    ink = kGreen;
+    right->Invalidate(BRect(20, 0, 30, 9));
+  });
+  app.WaitIdle();
+  EXPECT_EQ(app.GetFrame("parts").presented, frame.presented);
+  EXPECT_EQ(right->fDraws, 2);
+  window->PostTask([&] { window->Invalidate(); });
+  app.WaitIdle();
+  frame = app.GetFrame("parts");
+  EXPECT_EQ(frame.changed, std::vector<BRect>{window->Bounds()});
+  EXPECT_EQ(frame.At(10, 0), kGreen);
+  EXPECT_EQ(frame.At(19, 9), kGreen);
+}
+
 TEST(WindowUpdate, ADisplayThatLostThePictureGetsANewOne) {
   ProbeView* view = nullptr;
   ProbeWindow* window = nullptr;

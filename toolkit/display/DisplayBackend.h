@@ -1,6 +1,8 @@
 // The narrow seam between the kit and a display: open, present, title, close, wait for an event or a wake-up.
 #pragma once
 
+#include <vector>
+
 #include "toolkit/app/BMessage.h"
 #include "toolkit/support/BRect.h"
 #include "toolkit/support/SupportDefs.h"
@@ -40,12 +42,16 @@ public:
   // that show no icons ignore it.
   virtual void SetIcon(int32 /*window*/, const uint32* /*pixels*/, int /*width*/, int /*height*/) {}
   // A frame is painted in two steps on one thread. BeginFrame gives the pixels to paint the
-  // window's next frame into: width * height of them, row after row, 0xFFRRGGBB, contents
-  // undefined; null when there is no such window or the size is not positive. EndFrame shows
-  // what was painted, as soon as the main thread gets to it; nothing else touches the pixels
-  // in between, and a window holds one frame buffer of its own at most besides what is shown.
-  virtual uint32* BeginFrame(int32 window, int width, int height) = 0;
-  virtual void EndFrame(int32 window) = 0;
+  // window's next frame into: width * height of them, row after row, 0xFFRRGGBB; null when
+  // there is no such window or the size is not positive. When `*kept` comes back true they
+  // hold the window's last frame, so that only what changed needs painting; otherwise their
+  // contents are undefined. EndFrame shows what was painted, as soon as the main thread gets
+  // to it: only the rectangles in `changed` when it names any (window pixels, both edges
+  // included, all of them within the frame), else the whole frame. Nothing else touches the
+  // pixels in between, and a window holds one frame buffer of its own at most besides what
+  // is shown.
+  virtual uint32* BeginFrame(int32 window, int width, int height, bool* kept = nullptr) = 0;
+  virtual void EndFrame(int32 window, const std::vector<BRect>& changed = {}) = 0;
   virtual void CloseWindow(int32 window) = 0;
 
   // Main thread only. Blocks without using CPU until an event or a Wake().

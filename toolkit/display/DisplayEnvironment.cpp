@@ -1,5 +1,5 @@
-// What the environment says about the display: the session bus to leave alone, the video
-// drivers to try, the scale to show windows at.
+// What the environment says about the display: the compose cache to use, the session bus to
+// leave alone, the video drivers to try, the scale to show windows at.
 #include "toolkit/display/DisplayEnvironment.h"
 
 #include <sys/stat.h>
@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+#include "toolkit/storage/CacheDirectory.h"
 
 namespace {
 
@@ -22,7 +24,17 @@ int ScaleFromVariable(const char* name) {
 
 }  // namespace
 
+void PrepareComposeCache() {
+  // libX11 parses the locale's Compose file (thousands of lines) every time an input method
+  // opens, and keeps the parsed result only in a directory that exists already, which an
+  // ordinary user's does not; the game's own cache directory serves.
+  if (getenv("XCOMPOSECACHE") != nullptr) return;
+  const std::string directory = GameCachePath("compose");
+  if (MakeDirectories(directory)) setenv("XCOMPOSECACHE", directory.c_str(), 0);
+}
+
 void PrepareSdlEnvironment() {
+  PrepareComposeCache();
   // SDL's start-up asks libdbus for the session bus (for input methods and the screen saver).
   // Without one, libdbus forks to run dbus-launch, which would start a bus for this display
   // that outlives the game; a bus of the game's own would carry no input method anyway.

@@ -1,5 +1,5 @@
-// What the environment says about the display: the session bus to leave alone, the video
-// drivers to try, the scale to show windows at. No SDL here.
+// What the environment says about the display: the compose cache to use, the session bus to
+// leave alone, the video drivers to try, the scale to show windows at. No SDL here.
 #pragma once
 
 #include <string>
@@ -7,6 +7,9 @@
 // Readies the environment for SDL's start-up. It may set environment variables, so it belongs
 // before the process starts any thread; the SDL backend works without it.
 void PrepareSdlEnvironment();
+// The part of it that points libX11's compose cache (XCOMPOSECACHE) at the game's cache
+// directory, created, unless the user has chosen one.
+void PrepareComposeCache();
 
 // SDL's video drivers for the desktop sessions that the environment names ("x11", "wayland",
 // or both, comma-separated); empty when SDL_VIDEODRIVER is set (the user's choice stands) or

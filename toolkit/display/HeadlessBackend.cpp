@@ -24,18 +24,25 @@ void HeadlessBackend::SetTitle(int32 window, const char* title) {
   if (it != fWindows.end()) it->second.state.title = title ? title : "";
 }
 
-uint32* HeadlessBackend::BeginFrame(int32 window, int width, int height) {
+uint32* HeadlessBackend::BeginFrame(int32 window, int width, int height, bool* kept) {
+  if (kept) *kept = false;
   std::lock_guard<std::mutex> lock(fMutex);
   auto it = fWindows.find(window);
   if (it == fWindows.end() || width <= 0 || height <= 0) return nullptr;
   Window& w = it->second;
-  w.back.resize(size_t(width) * size_t(height));
+  const size_t size = size_t(width) * size_t(height);
+  if (kept && w.state.width == width && w.state.height == height && w.state.pixels.size() == size) {
+    w.back = w.state.pixels;
+    *kept = true;
+  } else {
+    w.back.resize(size);
+  }
   w.backWidth = width;
   w.backHeight = height;
   return w.back.data();
 }
 
-void HeadlessBackend::EndFrame(int32 window) {
+void HeadlessBackend::EndFrame(int32 window, const std::vector<BRect>& changed) {
   std::lock_guard<std::mutex> lock(fMutex);
   auto it = fWindows.find(window);
   if (it == fWindows.end()) return;
@@ -43,6 +50,7 @@ void HeadlessBackend::EndFrame(int32 window) {
   w.state.width = w.backWidth;
   w.state.height = w.backHeight;
   w.state.pixels.swap(w.back);
+  w.state.changed = changed;
   ++w.state.presented;
 }
 

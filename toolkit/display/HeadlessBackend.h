@@ -22,13 +22,14 @@ public:
     int height = 0;
     std::vector<uint32> pixels;  // the last presented frame, 0xFFRRGGBB
     int64 presented = 0;         // frames presented so far
+    std::vector<BRect> changed;  // what the last one presented; the whole frame when empty
   };
 
   int32 OpenWindow(const char* title, BRect frame, uint32 flags) override;
   void ShowWindow(int32 window, bool show) override;
   void SetTitle(int32 window, const char* title) override;
-  uint32* BeginFrame(int32 window, int width, int height) override;
-  void EndFrame(int32 window) override;
+  uint32* BeginFrame(int32 window, int width, int height, bool* kept = nullptr) override;
+  void EndFrame(int32 window, const std::vector<BRect>& changed = {}) override;
   void CloseWindow(int32 window) override;
   void WaitEvent(BackendEvent* event) override;
   void Wake() override;
@@ -61,7 +62,8 @@ private:
   int32 fNextId = 1;
   struct Window {
     WindowState state;
-    // The frame being painted, between BeginFrame and EndFrame, which swaps it with the shown one.
+    // The frame being painted, between BeginFrame and EndFrame, which swaps it with the shown
+    // one; a copy of that one when the painter keeps what it shows.
     std::vector<uint32> back;
     int backWidth = 0;
     int backHeight = 0;

@@ -24,6 +24,7 @@
 #include "toolkit/display/DisplayEnvironment.h"
 #include "toolkit/display/QuitSignals.h"
 #include "toolkit/support/InterfaceDefs.h"
+#include "toolkit/support/UpdateRegion.h"
 #include "toolkit/support/Utf8.h"
 
 namespace {
@@ -92,6 +93,9 @@ void SetHints(const std::string& drivers) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // SDL drops a press that comes within 10 ms of the window getting focus; every press counts.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // SDL's automatic mouse capture stays on although it costs a grab and an ungrab per press:
+  // without it SDL drops the motion of a held button outside the window and its release
+  // there, which the pressed view must get.
   if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
@@ -192,8 +196,8 @@ public:
   int32 OpenWindow(const char* title, BRect frame, uint32 flags) override;
   void ShowWindow(int32 window, bool show) override;
   void SetTitle(int32 window, const char* title) override;
-  uint32* BeginFrame(int32 window, int width, int height) override;
-  void EndFrame(int32 window) override;
+  uint32* BeginFrame(int32 window, int width, int height, bool* kept = nullptr) override;
+  void EndFrame(int32 window, const std::vector<BRect>& changed = {}) override;
   void SetIcon(int32 window, const uint32* pixels, int width, int height) override;
   void CloseWindow(int32 window) override;
   void WaitEvent(BackendEvent* event) override;
@@ -223,6 +227,11 @@ private:
     int lendableWidth = 0;
     int lendableHeight = 0;
     bool painted = false;
+    // The lent surface holds the latest frame: the next may paint over it.
+    bool surfaceHolds = false;
+    // What the frames since the last blit changed, when not the whole window.
+    UpdateRegion changed;
+    bool changedAll = true;
     // The painting thread's alone between BeginFrame and EndFrame, which swaps it with
     // `pixels` under the lock: the frame being painted when the surface is not lent.
     std::vector<uint32> back;
@@ -238,6 +247,12 @@ private:
     // Main thread only. An expose shows the surface as it is, unless SDL has replaced it.
     SDL_Window* sdl = nullptr;
     SDL_Surface* surface = nullptr;  // the one last shown
+    // Mapping a window makes X ask for its picture, and SDL waits for the map: a frame shown
+    // after the map answers that first expose already, and before any frame there is nothing
+    // to answer it with.
+    bool awaitingMapExpose = false;
+    bool shownSinceMap = false;
+    bool framesShown = false;  // a frame has reached the screen
   };
 
   // What ApplyRequests took from one window under the lock.
@@ -252,8 +267,9 @@ private:
   };
 
   Window* Find(int32 id);  // fLock held
-  // The window's own buffer for a frame of this size, when its surface is not lent. fLock held.
-  uint32* Back(Window& window, int width, int height);
+  // The window's own buffer for a frame of this size, when its surface is not lent; with
+  // `kept`, a copy of the latest frame when there is one of that size. fLock held.
+  uint32* Back(Window& window, int width, int height, bool* kept);
   void Notify();           // fLock held
   // Records a change for the main thread: `update` fills in the request under the lock.
   template <typename Update>
@@ -271,7 +287,8 @@ private:
   // Shows the window's latest frame, copying a presented one into the surface first; on an
   // expose (`again`) the surface is only shown again, if it still holds the frame.
   void Blit(Window& window, bool again = false);
-  bool CopyToSurface(Window& window, SDL_Surface* surface);  // fLock held
+  // Copies the latest frame into the surface, only `rects` of it (window pixels) when given.
+  bool CopyToSurface(Window& window, SDL_Surface* surface, const std::vector<BRect>& rects);  // fLock held
   // Whether the window's thread may paint into `surface` itself. Both locks held.
   void Lend(Window& window, SDL_Surface* surface);
   Window* ForSdlWindow(uint32 sdlId);
@@ -391,14 +408,15 @@ void SdlBackend::SetTitle(int32 window, const char* title) {
   Request(window, kTitle, [title](Window& w) { w.title = title != nullptr ? title : ""; });
 }
 
-uint32* SdlBackend::BeginFrame(int32 id, int width, int height) {
+uint32* SdlBackend::BeginFrame(int32 id, int width, int height, bool* kept) {
+  if (kept) *kept = false;
   if (width <= 0 || height <= 0) return nullptr;
   Window* w;
   {
     std::lock_guard<std::mutex> lock(fLock);
     w = Find(id);
     if (w == nullptr) return nullptr;
-    if (w->lendable == nullptr) return Back(*w, width, height);
+    if (w->lendable == nullptr) return Back(*w, width, height, kept);
   }
   // Only the window's own thread paints it, and the window stays open until that thread is
   // done with it, so `w` outlives the loan.
@@ -406,21 +424,29 @@ uint32* SdlBackend::BeginFrame(int32 id, int width, int height) {
   std::lock_guard<std::mutex> lock(fLock);
   if (w->lendable == nullptr || w->lendableWidth != width || w->lendableHeight != height) {
     w->surfaceLock.unlock();
-    return Back(*w, width, height);
+    return Back(*w, width, height, kept);
   }
   w->lent = true;
+  if (kept) *kept = w->surfaceHolds;
   return w->lendable;
 }
 
-uint32* SdlBackend::Back(Window& w, int width, int height) {
+uint32* SdlBackend::Back(Window& w, int width, int height, bool* kept) {
   w.lent = false;
-  w.back.resize(size_t(width) * size_t(height));
+  w.surfaceHolds = false;
+  const size_t size = size_t(width) * size_t(height);
+  if (kept && w.pixelsWidth == width && w.pixelsHeight == height && w.pixels.size() == size) {
+    w.back = w.pixels;
+    *kept = true;
+  } else {
+    w.back.resize(size);
+  }
   w.backWidth = width;
   w.backHeight = height;
   return w.back.data();
 }
 
-void SdlBackend::EndFrame(int32 id) {
+void SdlBackend::EndFrame(int32 id, const std::vector<BRect>& changed) {
   Window* w;
   {
     std::lock_guard<std::mutex> lock(fLock);
@@ -429,7 +455,9 @@ void SdlBackend::EndFrame(int32 id) {
     w = it->second.get();
     if (w->lent) {
       w->painted = true;
+      w->surfaceHolds = true;
       std::vector<uint32>().swap(w->pixels);  // an older painted frame is of no use now
+      w->pixelsWidth = w->pixelsHeight = 0;
     } else {
       // The frame replaced here has been shown already, or never will be: it is the next
       // frame's buffer.
@@ -438,6 +466,9 @@ void SdlBackend::EndFrame(int32 id) {
       w->pixelsHeight = w->backHeight;
       w->painted = false;
     }
+    // Frames that coalesce show what any of them changed.
+    if (changed.empty()) w->changedAll = true;
+    for (const BRect& rect : changed) w->changed.Include(rect);
     w->changes |= kFrame;
     Notify();
     if (!w->lent) return;
@@ -520,8 +551,13 @@ void SdlBackend::ApplyChanges() {
       }
     }
     if (item.changes & kVisibility) {
+      const bool mapping = item.visible && !(SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_SHOWN);
       if (item.visible) SDL_ShowWindow(w.sdl);
       else SDL_HideWindow(w.sdl);
+      if (mapping) {
+        w.awaitingMapExpose = true;
+        w.shownSinceMap = false;
+      }
     }
     if (item.changes & kFrame) Blit(w);
   }
@@ -554,6 +590,7 @@ void SdlBackend::Lend(Window& w, SDL_Surface* surface) {
                       surface->pitch == surface->w * 4 &&
                       (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
                        surface->format->format == SDL_PIXELFORMAT_RGB888);
+  if (!usable || surface->pixels != w.lendable) w.surfaceHolds = false;
   w.lendable = usable ? static_cast<uint32*>(surface->pixels) : nullptr;
   w.lendableWidth = usable ? surface->w : 0;
   w.lendableHeight = usable ? surface->h : 0;
@@ -565,7 +602,14 @@ void SdlBackend::Blit(Window& w, bool again) {
   SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
   if (surface == nullptr) return;
   const bool replaced = surface != w.surface;
+  if (again && !replaced) {
+    // Before the first frame there is nothing to show yet, and its own blit follows.
+    const bool redundant = !w.framesShown || (w.awaitingMapExpose && w.shownSinceMap);
+    w.awaitingMapExpose = false;
+    if (redundant) return;
+  }
   w.surface = surface;
+  std::vector<SDL_Rect> rects;  // none: the whole window
   {
     std::lock_guard<std::mutex> lock(fLock);
     if (replaced) Lend(w, surface);
@@ -574,29 +618,64 @@ void SdlBackend::Blit(Window& w, bool again) {
       Emit(&w, BMessage(kMsgRedrawWindow));
       return;
     }
-    if (!w.painted && (!again || replaced) && !CopyToSurface(w, surface)) return;
+    // An expose shows the whole surface; a new frame only what changed, unless the surface
+    // is new and has nothing of the frames before.
+    std::vector<BRect> changed;
+    if (!again) {
+      if (!replaced && !w.changedAll) changed = w.changed.Rects();
+      w.changed.MakeEmpty();
+      w.changedAll = false;
+    }
+    if (!w.painted && (!again || replaced)) {
+      if (!CopyToSurface(w, surface, changed)) return;
+      // A surface that can be lent now holds the latest frame, as if painted there.
+      w.surfaceHolds = w.lendable != nullptr && w.lendable == surface->pixels &&
+                       w.pixelsWidth == w.lendableWidth && w.pixelsHeight == w.lendableHeight;
+    }
+    for (const BRect& r : changed)
+      rects.push_back(SDL_Rect{int(r.left) * fScale, int(r.top) * fScale,
+                               (r.IntegerWidth() + 1) * fScale, (r.IntegerHeight() + 1) * fScale});
   }
-  SDL_UpdateWindowSurface(w.sdl);
+  if (rects.empty()) SDL_UpdateWindowSurface(w.sdl);
+  else SDL_UpdateWindowSurfaceRects(w.sdl, rects.data(), int(rects.size()));
+  if (again) return;
+  w.framesShown = true;
+  if (w.awaitingMapExpose) w.shownSinceMap = true;
 }
 
-bool SdlBackend::CopyToSurface(Window& w, SDL_Surface* surface) {
+bool SdlBackend::CopyToSurface(Window& w, SDL_Surface* surface, const std::vector<BRect>& rects) {
   if (w.pixels.empty()) return false;
   const int scale = fScale;
   const int width = std::min(w.pixelsWidth, surface->w / scale);
   const int height = std::min(w.pixelsHeight, surface->h / scale);
   if (width <= 0 || height <= 0) return false;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  std::vector<BRect> parts = rects;
+  if (parts.empty()) parts.push_back(BRect(0, 0, float(width - 1), float(height - 1)));
   const uint32 format = surface->format->format;
-  if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
-    CopyScaled(w.pixels.data(), w.pixelsWidth, width, height, scale, surface->pixels, surface->pitch);
-  } else {
+  const bool ours = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+  for (const BRect& part : parts) {
+    const int left = std::max(0, int(part.left));
+    const int top = std::max(0, int(part.top));
+    const int right = std::min(width - 1, int(part.right));
+    const int bottom = std::min(height - 1, int(part.bottom));
+    if (left > right || top > bottom) continue;
+    const uint32* from = w.pixels.data() + size_t(top) * w.pixelsWidth + left;
+    void* to = static_cast<char*>(surface->pixels) + size_t(top) * scale * surface->pitch +
+               size_t(left) * scale * surface->format->BytesPerPixel;
+    const int partWidth = right - left + 1;
+    const int partHeight = bottom - top + 1;
+    if (ours) {
+      CopyScaled(from, w.pixelsWidth, partWidth, partHeight, scale, to, surface->pitch);
+      continue;
+    }
     // Some other visual: scale in our own format, then let SDL convert.
-    const int outWidth = width * scale;
-    const int outHeight = height * scale;
+    const int outWidth = partWidth * scale;
+    const int outHeight = partHeight * scale;
     fScratch.resize(size_t(outWidth) * outHeight);
-    CopyScaled(w.pixels.data(), w.pixelsWidth, width, height, scale, fScratch.data(), outWidth * 4);
+    CopyScaled(from, w.pixelsWidth, partWidth, partHeight, scale, fScratch.data(), outWidth * 4);
     SDL_ConvertPixels(outWidth, outHeight, SDL_PIXELFORMAT_ARGB8888, fScratch.data(), outWidth * 4,
-                      format, surface->pixels, surface->pitch);
+                      format, to, surface->pitch);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   return true;

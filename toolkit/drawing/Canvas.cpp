@@ -32,32 +32,33 @@ int PenWidth(float penSize) {
   return penSize >= float(kMaxPen) ? kMaxPen : std::max(1, int(std::lround(penSize)));
 }
 
-struct Box {
-  int left, top, right, bottom;
-};
+}  // namespace
 
-// Paints glyph coverage into the pixels inside `box`: full coverage is `high`, partial
+// Paints glyph coverage into the pixels inside `boxes`: full coverage is `high`, partial
 // coverage a blend from `low`.
-class GlyphPainter final : public FontEngine::GlyphSink {
+class Canvas::GlyphPainter final : public FontEngine::GlyphSink {
 public:
-  GlyphPainter(uint32* pixels, int stride, Box box, int x, int y, rgb_color high, rgb_color low)
-      : fPixels(pixels), fStride(stride), fBox(box), fX(x), fY(y), fHigh(high), fLow(low),
-        fHighPixel(Pack(high)) {}
+  GlyphPainter(uint32* pixels, int stride, std::vector<Box> boxes, int x, int y, rgb_color high,
+               rgb_color low)
+      : fPixels(pixels), fStride(stride), fBoxes(std::move(boxes)), fX(x), fY(y), fHigh(high),
+        fLow(low), fHighPixel(Pack(high)) {}
 
   void Place(const FontEngine::Glyph& glyph, int64 penOffset) override {
     const int64 left = fX + penOffset + glyph.left;
     const int64 top = int64(fY) - glyph.top;
-    const int64 fromX = std::max<int64>(left, fBox.left);
-    const int64 toX = std::min<int64>(left + glyph.width - 1, fBox.right);
-    const int64 fromY = std::max<int64>(top, fBox.top);
-    const int64 toY = std::min<int64>(top + glyph.height - 1, fBox.bottom);
-    for (int64 y = fromY; y <= toY; y++) {
-      const uint8* coverage = glyph.coverage + (y - top) * glyph.width;
-      uint32* row = fPixels + y * fStride;
-      for (int64 x = fromX; x <= toX; x++) {
-        unsigned c = coverage[x - left];
-        if (c == 0) continue;
-        row[x] = c == 255 ? fHighPixel : Blend(c);
+    for (const Box& box : fBoxes) {
+      const int64 fromX = std::max<int64>(left, box.left);
+      const int64 toX = std::min<int64>(left + glyph.width - 1, box.right);
+      const int64 fromY = std::max<int64>(top, box.top);
+      const int64 toY = std::min<int64>(top + glyph.height - 1, box.bottom);
+      for (int64 y = fromY; y <= toY; y++) {
+        const uint8* coverage = glyph.coverage + (y - top) * glyph.width;
+        uint32* row = fPixels + y * fStride;
+        for (int64 x = fromX; x <= toX; x++) {
+          unsigned c = coverage[x - left];
+          if (c == 0) continue;
+          row[x] = c == 255 ? fHighPixel : Blend(c);
+        }
       }
     }
   }
@@ -73,13 +74,11 @@ private:
 
   uint32* fPixels;
   int fStride;
-  Box fBox;
+  std::vector<Box> fBoxes;
   int fX, fY;
   rgb_color fHigh, fLow;
   uint32 fHighPixel;
 };
-
-}  // namespace
 
 Canvas::Canvas(int width, int height) { Resize(width, height); }
 
@@ -129,6 +128,7 @@ void Canvas::SetSize(int width, int height) {
   fState.clipRight = fWidth - 1;
   fState.clipBottom = fHeight - 1;
   fSaved.clear();
+  fUpdateBoxes.clear();
 }
 
 void Canvas::SwapPixels(std::vector<uint32>* pixels) {
@@ -183,6 +183,35 @@ BRect Canvas::Clip() const {
                float(fState.clipBottom));
 }
 
+void Canvas::SetUpdateRects(const std::vector<BRect>& rects) {
+  fUpdateBoxes.clear();
+  for (const BRect& r : rects) {
+    int left, top, right, bottom;
+    if (Round(r.left, &left) && Round(r.top, &top) && Round(r.right, &right) &&
+        Round(r.bottom, &bottom) && left <= right && top <= bottom)
+      fUpdateBoxes.push_back(Box{left, top, right, bottom});
+  }
+  // Rectangles that all fell outside still limit drawing: to nothing.
+  if (fUpdateBoxes.empty() && !rects.empty()) fUpdateBoxes.push_back(Box{0, 0, -1, -1});
+}
+
+std::vector<Canvas::Box> Canvas::DrawableBoxes() const {
+  const Box clip = {std::max(fState.clipLeft, 0), std::max(fState.clipTop, 0),
+                    std::min(fState.clipRight, fWidth - 1), std::min(fState.clipBottom, fHeight - 1)};
+  std::vector<Box> boxes;
+  if (clip.left > clip.right || clip.top > clip.bottom) return boxes;
+  if (fUpdateBoxes.empty()) {
+    boxes.push_back(clip);
+    return boxes;
+  }
+  for (const Box& u : fUpdateBoxes) {
+    const Box b = {std::max(u.left, clip.left), std::max(u.top, clip.top),
+                   std::min(u.right, clip.right), std::min(u.bottom, clip.bottom)};
+    if (b.left <= b.right && b.top <= b.bottom) boxes.push_back(b);
+  }
+  return boxes;
+}
+
 bool Canvas::ToDevice(float x, float y, int* deviceX, int* deviceY) const {
   return Round(double(x) + fState.originX, deviceX) && Round(double(y) + fState.originY, deviceY);
 }
@@ -198,9 +227,21 @@ void Canvas::FillDevice(int left, int top, int right, int bottom, uint32 pixel) 
   right = std::min({right, fState.clipRight, fWidth - 1});
   bottom = std::min({bottom, fState.clipBottom, fHeight - 1});
   if (left > right || top > bottom) return;
-  const size_t count = size_t(right - left + 1);
-  uint32* row = fBits + size_t(top) * size_t(fWidth) + size_t(left);
-  for (int y = top; y <= bottom; y++, row += fWidth) std::fill_n(row, count, pixel);
+  if (fUpdateBoxes.empty()) {
+    FillBox(Box{left, top, right, bottom}, pixel);
+    return;
+  }
+  for (const Box& u : fUpdateBoxes)
+    FillBox(Box{std::max(left, u.left), std::max(top, u.top), std::min(right, u.right),
+                std::min(bottom, u.bottom)},
+            pixel);
+}
+
+void Canvas::FillBox(const Box& box, uint32 pixel) {
+  if (box.left > box.right || box.top > box.bottom) return;
+  const size_t count = size_t(box.right - box.left + 1);
+  uint32* row = fBits + size_t(box.top) * size_t(fWidth) + size_t(box.left);
+  for (int y = box.top; y <= box.bottom; y++, row += fWidth) std::fill_n(row, count, pixel);
 }
 
 void Canvas::FillRect(const BRect& rect, rgb_color color) {
@@ -263,10 +304,9 @@ void Canvas::StrokeLine(BPoint from, BPoint to, float penSize, rgb_color color) 
 float Canvas::DrawString(const char* text, size_t length, BPoint pen, const BFont& font,
                          rgb_color high, rgb_color low) {
   int x = 0, y = 0;
-  const Box box = {std::max(fState.clipLeft, 0), std::max(fState.clipTop, 0),
-                   std::min(fState.clipRight, fWidth - 1), std::min(fState.clipBottom, fHeight - 1)};
-  const bool visible = ToDevice(pen.x, pen.y, &x, &y) && box.left <= box.right && box.top <= box.bottom;
-  GlyphPainter painter(fBits, fWidth, box, x, y, high, low);
+  std::vector<Box> boxes = DrawableBoxes();
+  const bool visible = ToDevice(pen.x, pen.y, &x, &y) && !boxes.empty();
+  GlyphPainter painter(fBits, fWidth, std::move(boxes), x, y, high, low);
   return float(FontEngine::Layout(font.GetFace(), font.Size(), text, length,
                                   visible ? &painter : nullptr));
 }

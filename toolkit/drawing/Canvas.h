@@ -51,6 +51,10 @@ public:
   BPoint Origin() const;
   void ClipTo(const BRect& localRect);  // intersects the current clip
   BRect Clip() const;                   // device coordinates; may be invalid (nothing visible)
+  // Limits every drawing call further to these device rectangles, whatever the clip stack
+  // says, until it is called again; empty lets the clip alone decide. Overlapping rectangles
+  // are fine: each pixel gets the same value from each. Resize and Borrow drop it.
+  void SetUpdateRects(const std::vector<BRect>& rects);
 
   void FillRect(const BRect& rect, rgb_color color);
   void StrokeLine(BPoint from, BPoint to, float penSize, rgb_color color);
@@ -72,12 +76,23 @@ public:
 private:
   // The size, with the state reset as Resize does; the pixels are the caller's business.
   void SetSize(int width, int height);
-  // Fills device pixels left..right, top..bottom, clipped to the clip and the buffer.
+  struct Box {
+    int left, top, right, bottom;
+  };
+  class GlyphPainter;
+
+  // Fills device pixels left..right, top..bottom, clipped to the clip, the buffer and the
+  // update rectangles.
   void FillDevice(int left, int top, int right, int bottom, uint32 pixel);
+  // Fills a box already clipped; nothing when it is empty.
+  void FillBox(const Box& box, uint32 pixel);
   // Local point to device pixel; false for NaN coordinates.
   bool ToDevice(float x, float y, int* deviceX, int* deviceY) const;
   // Local rect to device pixels; false when inverted or NaN.
   bool ToDevice(const BRect& rect, int* left, int* top, int* right, int* bottom) const;
+
+  // The clip, the buffer and the update rectangles together: where drawing may go.
+  std::vector<Box> DrawableBoxes() const;
 
   struct State {
     float originX = 0, originY = 0;
@@ -89,4 +104,5 @@ private:
   uint32* fBits = nullptr;      // what it paints into: fPixels, or borrowed pixels
   State fState;
   std::vector<State> fSaved;
+  std::vector<Box> fUpdateBoxes;
 };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -26,6 +27,7 @@
 #include FT_FREETYPE_H
 #include FT_SYSTEM_H
 
+#include "toolkit/drawing/FontPathCache.h"
 #include "toolkit/support/Utf8.h"
 
 namespace {
@@ -58,6 +60,9 @@ bool Bind(void* library, Function& function, const char* name) {
   return function != nullptr;
 }
 
+// How many times this process has loaded fontconfig's configuration; read by tests.
+std::atomic<int> sFontconfigLoads{0};
+
 // fontconfig is needed for one lookup at start-up, so it is unloaded after it: its code, its
 // configuration and its caches do not stay in the process. Without the library the fallback
 // files are used.
@@ -78,7 +83,9 @@ public:
                Bind(fHandle, fPatternGetInteger, "FcPatternGetInteger") &&
                Bind(fHandle, fPatternDestroy, "FcPatternDestroy") &&
                Bind(fHandle, fConfigDestroy, "FcConfigDestroy") && Bind(fHandle, fFini, "FcFini");
-    if (all) fConfig = fInitLoadConfigAndFonts();
+    if (!all) return;
+    sFontconfigLoads++;
+    fConfig = fInitLoadConfigAndFonts();
   }
 
   ~Fontconfig() {
@@ -336,19 +343,29 @@ private:
   // else reads the faces until fLoadState says they are loaded. Returns how long it took.
   double Load() {
     auto start = std::chrono::steady_clock::now();
-    std::string files[kFaceCount];
-    int indices[kFaceCount] = {0, 0};
-    {
-      // Dropped before the faces are opened, so that FreeType's lasting tables do not sit
-      // between fontconfig's freed ones.
-      Fontconfig fontconfig;
-      for (int i = 0; i < kFaceCount; i++) {
-        if (!fontconfig.Match(kPatterns[i], &files[i], &indices[i])) files[i].clear();
+    // fontconfig runs only when the files it chose last time have changed (or on the first
+    // start); a choice with a face missing is not remembered, so that it is looked for again.
+    const FontPathCache cache(FontPathCache::DefaultFile());
+    std::vector<FontPathCache::Face> faces;
+    if (!cache.Load(kFaceCount, &faces)) {
+      faces.assign(kFaceCount, {});
+      bool all = true;
+      {
+        // Dropped before the faces are opened, so that FreeType's lasting tables do not sit
+        // between fontconfig's freed ones.
+        Fontconfig fontconfig;
+        for (int i = 0; i < kFaceCount; i++) {
+          if (!fontconfig.Match(kPatterns[i], &faces[i].file, &faces[i].index)) {
+            faces[i].file.clear();
+            all = false;
+          }
+        }
       }
+      if (all) cache.Save(faces);
     }
     if (fFt.Load() && fFt.Init(&fLibrary) == 0) {
       for (int i = 0; i < kFaceCount; i++) {
-        if (!files[i].empty()) fFaces[i] = OpenFile(i, files[i].c_str(), indices[i]);
+        if (!faces[i].file.empty()) fFaces[i] = OpenFile(i, faces[i].file.c_str(), faces[i].index);
         if (!fFaces[i]) fFaces[i] = OpenFile(i, kFallbackFiles[i], 0);
       }
     } else {
@@ -435,3 +452,5 @@ FontEngine::Metrics FontEngine::GetMetrics(int face, float size) {
 double FontEngine::LoadMilliseconds() { return Engine::Get().LoadMilliseconds(); }
 
 void FontEngine::StartLoading() { Engine::Get().StartLoading(); }
+
+int FontEngine::FontconfigLoads() { return sFontconfigLoads.load(); }

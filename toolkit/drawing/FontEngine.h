@@ -49,4 +49,8 @@ public:
   // Finds and opens the faces on a helper thread, so that a program can do other start-up
   // work meanwhile; the first text waits for it to finish. Does nothing once begun.
   static void StartLoading();
+
+  // How many times this process has had fontconfig load its configuration: once on a first
+  // start or when the fonts it chose before have changed, never while they stand. For tests.
+  static int FontconfigLoads();
 };

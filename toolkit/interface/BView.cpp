@@ -192,8 +192,10 @@ void BView::Invalidate() {
   if (fWindow) fWindow->RequestUpdate();
 }
 
-// Every update repaints the whole window, so a part is as good as the whole.
-void BView::Invalidate(BRect) { Invalidate(); }
+// Not clipped to the view: an overlay view draws outside its bounds.
+void BView::Invalidate(BRect rect) {
+  if (fWindow) fWindow->RequestUpdate(ConvertToWindow(rect));
+}
 
 void BView::SetViewColor(rgb_color color) {
   if (color == fViewColor) return;

@@ -87,7 +87,8 @@ public:
 
   // Marks the window for an update after the message being handled (window locked; does
   // nothing before the view is in a window, or while the window paints). Several calls
-  // make one update, which repaints the whole window.
+  // make one update. Invalidate() repaints the whole window; Invalidate(rect) only what lies
+  // under `rect` (this view's coordinates), with every view there drawn clipped to it.
   void Invalidate();
   void Invalidate(BRect rect);
 

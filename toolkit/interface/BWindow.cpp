@@ -201,9 +201,16 @@ void BWindow::SetIcon(const Canvas& icon) {
 
 void BWindow::Invalidate() { RequestUpdate(); }
 
-void BWindow::RequestUpdate() {
-  // The whole window is being repainted; asking again from a Draw would repaint for ever.
-  if (fPainting || fUpdatePending) return;
+void BWindow::Invalidate(BRect rect) { RequestUpdate(rect); }
+
+void BWindow::RequestUpdate() { RequestUpdate(Bounds()); }
+
+void BWindow::RequestUpdate(BRect rect) {
+  // What is being painted shows the state of now; asking again from a Draw would repaint
+  // for ever.
+  if (fPainting) return;
+  fDirty.Include(rect & Bounds());
+  if (fUpdatePending) return;
   fUpdatePending = true;
   // Inside a message on our own thread the update follows the message; otherwise it is
   // queued, and before the first Show() the showing paints.
@@ -220,7 +227,8 @@ void BWindow::AfterDispatch() {
 void BWindow::UpdateIfNeeded() {
   if (!fUpdatePending) return;
   fUpdatePending = false;
-  if (!IsHidden()) Paint();
+  // Parts marked outside the window leave nothing to paint.
+  if (!IsHidden() && !fDirty.IsEmpty()) Paint();
 }
 
 void BWindow::Paint() {
@@ -228,12 +236,23 @@ void BWindow::Paint() {
   const int height = int(fFrame.Height()) + 1;
   // Straight into the display's buffer: no frame of our own, no copy. Without a display the
   // window paints into a canvas of its own, which nobody shows.
-  uint32* pixels = fBackend ? fBackend->BeginFrame(fBackendId, width, height) : nullptr;
-  if (pixels) fCanvas.Borrow(pixels, width, height);
-  else if (fCanvas.Width() != width || fCanvas.Height() != height) fCanvas.Resize(width, height);
+  bool kept = false;
+  uint32* pixels = fBackend ? fBackend->BeginFrame(fBackendId, width, height, &kept) : nullptr;
+  if (pixels) {
+    fCanvas.Borrow(pixels, width, height);
+  } else {
+    kept = fCanvasHolds && fCanvas.Width() == width && fCanvas.Height() == height;
+    if (!kept) fCanvas.Resize(width, height);
+  }
+  // Only what changed is painted over the last frame; without one, everything.
+  if (!kept) {
+    fDirty.MakeEmpty();
+    fDirty.Include(Bounds());
+  }
   fPainting = true;
   fCanvas.Save();
-  fCanvas.ClipTo(Bounds());
+  fCanvas.ClipTo(fDirty.Frame());
+  fCanvas.SetUpdateRects(fDirty.Rects());
   fCanvas.FillRect(Bounds(), B_DEFAULT_VIEW_COLOR);
   for (BView* child : fChildren) child->PaintTree(fCanvas);
   if (fOverlayView && !fOverlayView->IsHidden()) {
@@ -246,12 +265,15 @@ void BWindow::Paint() {
     fCanvas.Restore();
   }
   DrawOverlay(fCanvas);
+  fCanvas.SetUpdateRects({});
   fCanvas.Restore();
   fPainting = false;
   if (pixels) {
     fCanvas.Borrow(nullptr, 0, 0);
-    fBackend->EndFrame(fBackendId);
+    fBackend->EndFrame(fBackendId, fDirty.Rects());
   }
+  fCanvasHolds = !pixels;
+  fDirty.MakeEmpty();
 }
 
 void BWindow::DrawOverlay(Canvas&) {}

@@ -12,6 +12,7 @@
 #include "toolkit/support/BRect.h"
 #include "toolkit/drawing/Canvas.h"
 #include "toolkit/support/InterfaceDefs.h"
+#include "toolkit/support/UpdateRegion.h"
 
 class BMessage;
 class BView;
@@ -66,6 +67,10 @@ public:
   void UpdateIfNeeded();
   // Marks the whole window for an update after the current message (window locked).
   void Invalidate();
+  // Marks a part of it, in window coordinates. An update paints and presents only the parts
+  // marked since the last one, when the display still holds the last frame; every view under
+  // them is drawn, clipped to them.
+  void Invalidate(BRect rect);
 
   // Keyboard shortcuts, looked at before the focus view gets a key. A shortcut with
   // B_CONTROL_KEY or B_COMMAND_KEY matches a letter in either case; Shift must be held only
@@ -128,6 +133,7 @@ private:
   void EndAndDelete();
   void Paint();
   void RequestUpdate();
+  void RequestUpdate(BRect rect);
   void HandleMouse(BMessage* message);
   void HandleKey(BMessage* message);
   BView* ViewAt(BPoint where) const;
@@ -149,6 +155,8 @@ private:
   bool fThreadEnded = false;  // guarded by fMutex
   bool fUpdatePending = false;
   bool fPainting = false;
+  UpdateRegion fDirty;         // what the pending update paints, in window coordinates
+  bool fCanvasHolds = false;   // without a display: fCanvas holds the last frame
   std::vector<BView*> fChildren;
   std::vector<Shortcut> fShortcuts;
   BView* fFocus = nullptr;

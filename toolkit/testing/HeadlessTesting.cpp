@@ -275,6 +275,7 @@ Frame HeadlessApp::GetFrame(WindowRef window) const {
   frame.height = state.height;
   frame.pixels = std::move(state.pixels);
   frame.presented = state.presented;
+  frame.changed = std::move(state.changed);
   return frame;
 }
 

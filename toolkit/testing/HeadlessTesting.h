@@ -12,6 +12,7 @@
 
 #include "toolkit/app/BMessage.h"
 #include "toolkit/support/BPoint.h"
+#include "toolkit/support/BRect.h"
 #include "toolkit/support/InterfaceDefs.h"
 
 class BApplication;
@@ -42,6 +43,7 @@ struct Frame {
   int height = 0;
   std::vector<uint32> pixels;  // 0xFFRRGGBB, row after row
   int64 presented = 0;         // how many frames the window has presented
+  std::vector<BRect> changed;  // what the last of them presented; the whole frame when empty
   rgb_color At(int x, int y) const;  // black with alpha 0 outside the frame
 };
 

@@ -271,6 +271,52 @@ TEST_F(SdlBackendTest, AFixedWindowIsPaintedStraightIntoItsSurface) {
   });
 }
 
+TEST_F(SdlBackendTest, AFrameOverTheLastOneShowsOnlyTheRectsItNames) {
+  struct Case {
+    const char* title;
+    uint32 flags;
+    const char* scale;
+  };
+  // Painted into the surface itself; into a buffer of its own that is copied; the same at
+  // twice the size.
+  const Case cases[] = {{"Parts lent", kFixed, "1"}, {"Parts copied", 0, "1"}, {"Parts scaled", kFixed, "2"}};
+  const BRect part(40, 30, 139, 89);
+  for (const Case& c : cases) {
+    setenv("ZORVANE_SCALE", c.scale, 1);
+    const int scale = atoi(c.scale);
+    ASSERT_TRUE(Start());
+    Run([&](XDisplayProbe& probe) {
+      const int32 id = fBackend->OpenWindow(c.title, kFrame, c.flags);
+      const std::vector<uint32> first = PatternFrame();
+      Paint(id, first);
+      fBackend->ShowWindow(id, true);
+      const unsigned long window = probe.WaitForWindow(c.title);
+      ASSERT_NE(window, 0u) << c.title;
+      ASSERT_EQ(probe.WaitForPixels(window, kWidth * scale, kHeight * scale, Expected(first, scale)), 0u)
+          << c.title;
+
+      bool kept = false;
+      uint32* pixels = fBackend->BeginFrame(id, kWidth, kHeight, &kept);
+      ASSERT_NE(pixels, nullptr);
+      EXPECT_TRUE(kept) << c.title;
+      EXPECT_TRUE(std::equal(first.begin(), first.end(), pixels)) << c.title << ": not the last frame";
+      // Everything changes in the buffer; only the part is said to have changed, so only the
+      // part may reach the screen.
+      const std::vector<uint32> second = PatternFrame(true);
+      std::copy(second.begin(), second.end(), pixels);
+      fBackend->EndFrame(id, {part});
+      std::vector<uint32> expected = first;
+      for (int y = int(part.top); y <= int(part.bottom); y++)
+        for (int x = int(part.left); x <= int(part.right); x++)
+          expected[size_t(y) * kWidth + x] = second[size_t(y) * kWidth + x];
+      EXPECT_EQ(probe.WaitForPixels(window, kWidth * scale, kHeight * scale, Expected(expected, scale)), 0u)
+          << c.title;
+    });
+    fBackend.reset();
+  }
+  unsetenv("ZORVANE_SCALE");
+}
+
 TEST_F(SdlBackendTest, OnTheMainThreadAWindowIsMadeAndMappedBeforeTheCallsReturn) {
   ASSERT_TRUE(Start());
   // The thread that made the backend runs its loop, so these calls do their work at once:
@@ -437,6 +483,49 @@ TEST_F(SdlBackendTest, EveryMouseButtonPressesAtThePointerInWindowCoordinates) {
     ASSERT_TRUE(NextMessage(id, B_MOUSE_DOWN, &second));
     EXPECT_EQ(second.FindInt32("clicks", &clicks), B_OK);
     EXPECT_EQ(clicks, 2);
+  });
+}
+
+TEST_F(SdlBackendTest, APressHeldOutsideTheWindowIsFollowedThereAndReleasedThere) {
+  ASSERT_TRUE(Start());
+  Run([&](XDisplayProbe& probe) {
+    int32 id;
+    unsigned long window = OpenShown(probe, "Held", &id);
+    ASSERT_NE(window, 0u);
+    // The window is at (100, 100) on the screen: the pointer goes left of it and below it.
+    Xdotool("mousemove --window " + WindowArg(window) + " 50 60 mousedown 1");
+    Xdotool("mousemove 20 600");
+    Xdotool("mouseup 1");
+    std::vector<BMessage> seen;
+    {
+      auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      std::unique_lock<std::mutex> lock(fLock);
+      for (;;) {
+        while (!fEvents.empty()) {
+          BackendEvent event = std::move(fEvents.front());
+          fEvents.pop_front();
+          if (event.kind == BackendEvent::kWindowMessage && event.window == id)
+            seen.push_back(event.message);
+        }
+        if (!seen.empty() && seen.back().what == B_MOUSE_UP) break;
+        if (fArrived.wait_until(lock, deadline) == std::cv_status::timeout) break;
+      }
+    }
+    bool down = false, movedOutside = false;
+    BPoint where;
+    for (const BMessage& m : seen) {
+      down = down || m.what == B_MOUSE_DOWN;
+      int32 buttons = 0;
+      if (down && m.what == B_MOUSE_MOVED && m.FindPoint("where", &where) == B_OK &&
+          m.FindInt32("buttons", &buttons) == B_OK && where == BPoint(-80, 500) && buttons != 0)
+        movedOutside = true;
+    }
+    EXPECT_TRUE(down);
+    EXPECT_TRUE(movedOutside) << "the held pointer was lost outside the window";
+    ASSERT_FALSE(seen.empty());
+    ASSERT_EQ(seen.back().what, B_MOUSE_UP) << "no release outside the window";
+    EXPECT_EQ(seen.back().FindPoint("where", &where), B_OK);
+    EXPECT_EQ(where, BPoint(-80, 500));
   });
 }
 

@@ -1,0 +1,178 @@
+// The font path cache: a few lines of text naming files with the state they had when written.
+#include "toolkit/drawing/FontPathCache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "toolkit/storage/CacheDirectory.h"
+
+namespace {
+
+constexpr const char* kHeader = "zorvane font paths 1";
+constexpr const char* kEnd = "end";
+// Far above any real cache; a larger file is not ours.
+constexpr off_t kMaxBytes = 64 * 1024;
+// fontconfig's choice depends on these as much as on its files.
+constexpr const char* kEnvironment[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH"};
+
+std::string Env(const char* name) {
+  const char* value = getenv(name);
+  return value ? value : "";
+}
+
+bool Absolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+bool OneLine(const std::string& text) { return text.find('\n') == std::string::npos; }
+
+// What is remembered of a file: enough to see that it was replaced, rewritten or removed.
+// A missing file is a state too, so that creating a user configuration is noticed.
+std::string FileState(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return "- 0 0 0 0 0";
+  const char type = S_ISREG(info.st_mode) ? 'f' : S_ISDIR(info.st_mode) ? 'd' : 'o';
+  char text[128];
+  snprintf(text, sizeof text, "%c %llu %llu %lld %lld %ld", type,
+           static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino),
+           static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+           static_cast<long>(info.st_mtim.tv_nsec));
+  return text;
+}
+
+// The configuration files fontconfig reads first, where the user or the system would change
+// which fonts it prefers.
+std::vector<std::string> ConfigurationFiles() {
+  std::string directory = Env("FONTCONFIG_PATH");
+  directory = directory.substr(0, directory.find(':'));
+  if (!Absolute(directory)) directory = "/etc/fonts";
+  std::string main = Env("FONTCONFIG_FILE");
+  if (main.empty()) main = "fonts.conf";
+  if (!Absolute(main)) main = directory + "/" + main;
+  std::vector<std::string> files = {main, directory + "/conf.d"};
+  std::string user = Env("XDG_CONFIG_HOME");
+  const std::string home = Env("HOME");
+  if (!Absolute(user) && Absolute(home)) user = home + "/.config";
+  if (Absolute(user)) {
+    files.push_back(user + "/fontconfig/fonts.conf");
+    files.push_back(user + "/fontconfig/conf.d");
+  }
+  if (Absolute(home)) files.push_back(home + "/.fonts.conf");
+  return files;
+}
+
+// Every line but the faces': the same text whenever nothing that matters has changed.
+std::string Preamble() {
+  std::string text = std::string(kHeader) + "\n";
+  for (const char* name : kEnvironment) text += "env " + std::string(name) + "=" + Env(name) + "\n";
+  for (const std::string& file : ConfigurationFiles()) text += "file " + FileState(file) + " " + file + "\n";
+  return text;
+}
+
+std::string FaceLine(const FontPathCache::Face& face) {
+  return "face " + std::to_string(face.index) + " " + FileState(face.file) + " " + face.file + "\n";
+}
+
+bool ReadAll(const std::string& path, std::string* text) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat info;
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxBytes;
+  if (ok) {
+    text->resize(size_t(info.st_size));
+    size_t done = 0;
+    while (done < text->size()) {
+      const ssize_t got = read(fd, &(*text)[done], text->size() - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += size_t(got);
+    }
+    ok = done == text->size();
+  }
+  close(fd);
+  return ok;
+}
+
+}  // namespace
+
+FontPathCache::FontPathCache(std::string file) : fFile(std::move(file)) {}
+
+std::string FontPathCache::DefaultFile() { return GameCachePath("fonts"); }
+
+bool FontPathCache::Load(size_t count, std::vector<Face>* faces) const {
+  std::string text;
+  if (fFile.empty() || !ReadAll(fFile, &text)) return false;
+  // The preamble is compared whole: any change of environment or configuration, or any
+  // damage to those lines, makes the cache useless.
+  const std::string preamble = Preamble();
+  if (text.compare(0, preamble.size(), preamble) != 0) return false;
+  std::vector<Face> found;
+  size_t at = preamble.size();
+  for (;;) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) return false;  // cut short
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line == kEnd) break;
+    if (line.compare(0, 5, "face ") != 0 || found.size() == count) return false;
+    char* rest = nullptr;
+    errno = 0;
+    const long index = strtol(line.c_str() + 5, &rest, 10);
+    if (errno != 0 || rest == line.c_str() + 5 || *rest != ' ' || index < 0 || index > 0xFFFF)
+      return false;
+    // The path runs from the first '/' (the file's state before it has none) to the end of
+    // the line, so spaces in it are fine.
+    const size_t path = line.find('/', size_t(rest - line.c_str()));
+    if (path == std::string::npos) return false;
+    found.push_back({line.substr(path), int(index)});
+  }
+  if (found.size() != count || at != text.size()) return false;
+  // The face lines are written again from the files as they are now: any difference is a
+  // changed file, or damage that the parse above let through (a sign, leading zeros).
+  std::string expected = preamble;
+  for (const Face& face : found) expected += FaceLine(face);
+  if (expected + kEnd + "\n" != text) return false;
+  *faces = std::move(found);
+  return true;
+}
+
+bool FontPathCache::Save(const std::vector<Face>& faces) const {
+  if (fFile.empty()) return false;
+  for (const char* name : kEnvironment) {
+    if (!OneLine(Env(name))) return false;
+  }
+  for (const std::string& file : ConfigurationFiles()) {
+    if (!OneLine(file)) return false;
+  }
+  std::string text = Preamble();
+  for (const Face& face : faces) {
+    if (!Absolute(face.file) || !OneLine(face.file) || face.index < 0 || FileState(face.file)[0] != 'f')
+      return false;
+    text += FaceLine(face);
+  }
+  text += std::string(kEnd) + "\n";
+  const size_t slash = fFile.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !MakeDirectories(fFile.substr(0, slash))) return false;
+  // Written aside and renamed over, so that a start running at the same time reads either the
+  // old file or the new one, never half of one.
+  const std::string temporary = fFile + "." + std::to_string(getpid()) + ".tmp";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t put = write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += size_t(put);
+  }
+  const bool written = close(fd) == 0 && done == text.size();
+  if (!written || rename(temporary.c_str(), fFile.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
