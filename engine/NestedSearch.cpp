@@ -106,11 +106,25 @@ SearchLine NestedSearch::Nested(const SearchBoard& board, int level, const Searc
   }
 }
 
-void NestedSearch::Run(const SearchBoard& root, int level, const SearchLimits& limits,
-                       SearchLine& best) {
+void NestedSearch::SetLimits(const SearchLimits& limits) {
   fLimits = limits;
   fLimitBase = fPlayouts;
   fStopped = false;
+}
+
+SearchLine NestedSearch::Search(const SearchBoard& board, int level) {
+  if (level <= 0) {
+    SearchBoard at = board;
+    SearchLine line;
+    line.score = Playout(at, line.presses);
+    return line;
+  }
+  return Nested(board, std::min(level, kMaxLevel), nullptr);
+}
+
+void NestedSearch::Run(const SearchBoard& root, int level, const SearchLimits& limits,
+                       SearchLine& best) {
+  SetLimits(limits);
   if (!root.HasMove()) {
     best = {{}, 0};
     return;
