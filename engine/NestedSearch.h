@@ -73,7 +73,6 @@ private:
 
   SearchRandom fRandom;
   MoveFinder fFinder;
-  GroupScan fScan;
   SearchLimits fLimits;
   int64_t fPlayouts = 0;
   int64_t fLimitBase = 0;
