@@ -130,7 +130,10 @@ void NestedSearch::Run(const SearchBoard& root, int level, const SearchLimits& l
     return;
   }
   level = std::clamp(level, 1, kMaxLevel);
+  // With no limit at all, one pass: passes would otherwise repeat for ever.
+  const bool limited = limits.playouts > 0 || limits.cancel ||
+                       limits.deadline != std::chrono::steady_clock::time_point::max();
   do {
     best = Nested(root, level, best.score >= 0 ? &best : nullptr);
-  } while (!Stopped());
+  } while (limited && !Stopped());
 }

@@ -54,7 +54,8 @@ public:
   explicit NestedSearch(uint64_t seed) : fRandom(seed) {}
 
   // Improves `best`, a line from `root` or none, with passes at `level` (1 to kMaxLevel) until
-  // the limits end the search, and at least until one move has been tried.
+  // the limits end the search, and at least until one move has been tried; with no limits set,
+  // one whole pass.
   void Run(const SearchBoard& root, int level, const SearchLimits& limits, SearchLine& best);
 
   // The line that one search at `level` finds from `board`: a playout at level 0. For a caller

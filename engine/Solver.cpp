@@ -104,7 +104,8 @@ Solution Solve(const SearchBoard& start, const SolveOptions& options,
     if (options.level >= 2) {
       // Deep searches share each step's moves out over the threads.
       for (auto& search : searches) search->SetLimits(limits);
-      while (ParallelPass(board, options.level, searches, best) == false &&
+      const bool limited = options.moveSeconds > 0 || options.boardSeconds > 0 || options.movePlayouts > 0;
+      while (ParallelPass(board, options.level, searches, best) == false && limited &&
              !searches[0]->Stopped()) {
       }
     } else {
