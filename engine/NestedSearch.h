@@ -63,7 +63,8 @@ public:
   SearchLine Search(const SearchBoard& board, int level);
   void SetLimits(const SearchLimits& limits);
 
-  // One random game from `board`, sparing the most numerous kind while other groups remain.
+  // One random game from `board`, every group equally likely, sparing the kind with the most
+  // pieces at the start until only its groups remain.
   int32_t Playout(SearchBoard& board, std::vector<uint16_t>& presses);
 
   int64_t Playouts() const { return fPlayouts; }
