@@ -78,8 +78,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends =~ libsdl2-2.0-0\ \(\>= && $depends =~ libc6\ \(\>= ]] ||
   fail "the dependencies are not those of the executable's libraries: $depends"
 dpkg-deb -c "$deb" | awk '{print substr($6, 2)}' | grep -v '/$' | sort >"$out/files.txt"
-expected=(/usr/games/zorvane "/usr/share/applications/$app_id.desktop"
+expected=(/usr/games/zorvane /usr/games/zorvane-solve "/usr/share/applications/$app_id.desktop"
           "/usr/share/metainfo/$app_id.metainfo.xml" /usr/share/man/man6/zorvane.6.gz
+          /usr/share/man/man6/zorvane-solve.6.gz
           /usr/share/doc/zorvane/copyright /usr/share/doc/zorvane/changelog.gz)
 for size in 16 24 32 48 64 128 256; do
   expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/zorvane.png")
