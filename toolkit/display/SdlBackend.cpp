@@ -21,6 +21,7 @@
 
 #include "toolkit/display/DisplayBackend.h"
 #include "toolkit/display/DisplayEnvironment.h"
+#include "toolkit/display/DisplayLoss.h"
 #include "toolkit/display/QuitSignals.h"
 #include "toolkit/support/InterfaceDefs.h"
 
@@ -274,7 +275,10 @@ DisplayBackend* CreateSdlBackend() {
   // (a program started again at once, a test opening its next window): try again shortly.
   for (int attempt = 1;; attempt++) {
     SetHints(drivers);
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) break;
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+      CatchLostXConnection();
+      break;
+    }
     SDL_Quit();
     if (attempt == 3) return nullptr;
     SDL_Delay(20);
@@ -591,14 +595,9 @@ void SdlBackend::WaitEvent(BackendEvent* event) {
       return;
     }
     SDL_Event e;
-    if (SDL_WaitEvent(&e) == 0) {
-      // The event system is broken; spinning here would help nobody.
-      fprintf(stderr, "display connection lost: %s\n", SDL_GetError());
-      event->kind = BackendEvent::kQuit;
-      event->window = -1;
-      event->message = BMessage();
-      return;
-    }
+    // The event system is broken: spinning here would help nobody, and an orderly quit
+    // would wait on the display.
+    if (SDL_WaitEvent(&e) == 0) EndForLostDisplay();
     Translate(e);
   }
 }

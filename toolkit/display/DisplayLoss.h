@@ -1,0 +1,12 @@
+// The program's end when its display connection breaks: at once, with one line, status 1.
+#pragma once
+
+// Flushes standard output (the trace lines are a contract and must not be lost), writes one
+// line on standard error and ends the process with status 1, running no destructor and no
+// exit handler: everything after the break would wait on the dead connection.
+[[noreturn]] void EndForLostDisplay();
+
+// Makes a broken X connection end the program through EndForLostDisplay instead of Xlib's
+// default, which calls exit() and lets static destructors wait on the connection for good.
+// Does nothing when Xlib is not in the process (another video driver).
+void CatchLostXConnection();
