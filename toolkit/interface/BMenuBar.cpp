@@ -22,28 +22,6 @@ int32 ModifiersOf(const BWindow* window) {
   return modifiers;
 }
 
-uint32 LowerAscii(uint32 c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
-
-// The enabled item under `menu` whose shortcut is this key, or null.
-BMenuItem* FindShortcut(const BMenu* menu, uint32 key, uint32 modifiers) {
-  constexpr uint32 kExact = B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY;
-  for (int32 i = 0; i < menu->CountItems(); i++) {
-    BMenuItem* item = menu->ItemAt(i);
-    if (item->Submenu()) {
-      if (BMenuItem* found = FindShortcut(item->Submenu(), key, modifiers)) return found;
-      continue;
-    }
-    uint32 wanted = 0;
-    const char shortcut = item->Shortcut(&wanted);
-    if (!shortcut || !item->IsEnabled() || !item->Message()) continue;
-    if (!(wanted & kExact)) wanted |= B_CONTROL_KEY;
-    if ((wanted & kExact) != (modifiers & kExact)) continue;
-    if ((wanted & B_SHIFT_KEY) && !(modifiers & B_SHIFT_KEY)) continue;
-    if (LowerAscii(uint8(shortcut)) == LowerAscii(key)) return item;
-  }
-  return nullptr;
-}
-
 bool Choosable(const BMenuItem* item) {
   return item && item->IsEnabled() && !item->IsSeparator() && !item->Submenu();
 }
@@ -235,15 +213,8 @@ void BMenuBar::MouseUp(BPoint where) {
 void BMenuBar::KeyDown(const char* bytes, int32 numBytes) {
   if (fOpen < 0 || numBytes <= 0) return;
   const uint32 modifiers = uint32(ModifiersOf(Window()));
-  if (numBytes == 1 && (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY))) {
-    // A shortcut typed while a menu is open still works, and closes the menu.
-    if (BMenuItem* item = FindShortcut(this, uint8(bytes[0]), modifiers)) {
-      OpenMenu(-1);
-      item->Invoke();
-    }
-    return;
-  }
-  if (numBytes != 1) return;
+  // The open menu owns the keyboard: a shortcut would act on the window behind it.
+  if (numBytes != 1 || (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY))) return;
   switch (bytes[0]) {
     case B_ESCAPE:
       OpenMenu(-1);
