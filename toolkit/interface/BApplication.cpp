@@ -147,8 +147,7 @@ void BApplication::RouteToWindow(int32 backendId, const BMessage& message) {
   // Behind a modal window the others take no input: queued, it would all be replayed the
   // moment the modal window closed. The close box and redraws still reach them, and wait.
   if (target == nullptr || (modalOpen && IsInput(message.what))) return;
-  BMessage copy(message);
-  target->PostMessage(&copy);
+  target->PostInput(message);
 }
 
 void BApplication::ReapWindows() {
