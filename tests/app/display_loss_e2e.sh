@@ -6,7 +6,6 @@
 # Usage: display_loss_e2e.sh GAME OUT_DIR [RUNS]   (RUNS per kind of run: idle, flood; 20)
 set -euo pipefail
 game=$1 out=$2 runs=${3:-20}
-title='^Zorvane Vovodid$'
 limit_ms=3000
 
 mkdir -p "$out"
@@ -21,29 +20,17 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "display_loss_e2e: $*" >&2; exit 1; }
+source "$(dirname "$0")/e2e/xvfb.sh"
 now_ms() { date +%s%3N; }
 cp "$game" "$work/zorvane"
 
 # run NAME KIND SIGNAL
 run() {
   local name=$1 kind=$2 signal=$3
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$out/xvfb.txt" &
-  xvfb=$!
-  for _ in $(seq 200); do [[ -s $work/display ]] && break; sleep 0.02; done
-  [[ -s $work/display ]] || fail "$name: Xvfb did not start"
-  export DISPLAY=":$(head -n 1 "$work/display")"
-
+  start_xvfb "$work" 800x600x24
   "$work/zorvane" >"$out/$name-stdout.txt" 2>"$out/$name-stderr.txt" &
   pid=$!
-  local window=
-  for _ in $(seq 200); do
-    window=$(timeout 10 xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1 || true)
-    [[ -n $window ]] && break
-    kill -0 "$pid" 2>/dev/null || fail "$name: the game ended at start: $(cat "$out/$name-stderr.txt")"
-    sleep 0.02
-  done
-  [[ -n $window ]] || fail "$name: no window"
+  find_window "$pid" "$out/$name-stderr.txt"
   sleep 0.2
   if [[ $kind == flood ]]; then
     # Presses all over the board as fast as xdotool makes them, until the server goes.
