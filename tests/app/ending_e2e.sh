@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The real game on an X display of its own, ended at awkward moments (SIGTERM or Exit behind
-# the About alert, SIGTERM or the close box with a menu open) and started against a damaged or
-# unreachable score file or a read-only folder. Each run must end with status 0 (in a
+# The real game on an X display of its own, ended at awkward moments (SIGTERM or the close
+# box behind the About alert, SIGTERM or the close box with a menu open) and started against a
+# damaged or unreachable score file or a read-only folder. Each run must end with status 0 (in a
 # sanitizer build that also says LeakSanitizer found nothing) before a limit that only a hang
 # reaches, print nothing on standard output, and say on standard error only what it must.
 # Usage: ending_e2e.sh GAME X11_CLOSE SCORE_PROBE OUT_DIR   (OUT_DIR keeps the logs and times)
@@ -110,19 +110,36 @@ kill -TERM "$pid"
 ends about_sigterm
 quiet about_sigterm
 
-# Exit chosen behind the alert waits, and ends the game once Escape closes the alert.
+# Behind the alert the window takes no input: File > Exit clicked there is dropped, not kept
+# for later, and the game goes on once Escape closes the alert.
 fresh
-start about_exit
+start about_dropped
 open_about
 press "$fx" "$fy"
 press "$ex" "$ey"
-sleep 0.5
-kill -0 "$pid" 2>/dev/null || fail "about_exit: Exit did not wait for the alert"
-t0=$(now_ms)
+sleep 0.3
 # The key's release may find the alert, and the whole game, gone already: xdotool fails then.
 timeout 10 xdotool key --window "$alert" Escape 2>/dev/null || true
-ends about_exit
-quiet about_exit
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "about_dropped: Exit clicked behind the alert was carried out"
+[[ -z $(timeout 10 xdotool search --onlyvisible --name "$about" 2>/dev/null || true) ]] ||
+  fail "about_dropped: Escape did not close the alert"
+t0=$(now_ms)
+timeout 10 "$x11_close" "$window"
+ends about_dropped
+quiet about_dropped
+
+# The close box waits behind the alert, and ends the game once Escape closes it.
+fresh
+start about_close
+open_about
+timeout 10 "$x11_close" "$window"
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "about_close: the close box did not wait for the alert"
+t0=$(now_ms)
+timeout 10 xdotool key --window "$alert" Escape 2>/dev/null || true
+ends about_close
+quiet about_close
 
 for how in sigterm close; do
   fresh

@@ -2,6 +2,7 @@
 #include "toolkit/display/DisplayLoss.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,6 +31,9 @@ void CatchLostXConnection() {
   // SDL brings Xlib in with its X11 driver; without it there is no X connection to lose.
   void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
   if (xlib == nullptr) return;
+  // A write to a connection the server has closed raises SIGPIPE, which would end the program
+  // at once with no word and the wrong status; ignored, the write fails and Xlib calls us.
+  signal(SIGPIPE, SIG_IGN);
   auto set = reinterpret_cast<SetIOErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
   if (set != nullptr) set(OnXIOError);
   dlclose(xlib);

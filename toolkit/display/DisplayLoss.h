@@ -8,5 +8,6 @@
 
 // Makes a broken X connection end the program through EndForLostDisplay instead of Xlib's
 // default, which calls exit() and lets static destructors wait on the connection for good.
-// Does nothing when Xlib is not in the process (another video driver).
+// SIGPIPE is ignored from then on, so that a write to the dead connection reaches that end
+// too. Does nothing when Xlib is not in the process (another video driver).
 void CatchLostXConnection();
