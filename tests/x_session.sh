@@ -59,6 +59,17 @@ x_start() {
   export DISPLAY=":$number"
 }
 
+# x_stop [SIGNAL]: ends the server with SIGNAL (TERM), as a logout or a crashed display would,
+# waits for it and forgets it, so that x_start may start another.
+x_stop() {
+  [[ -n $x_server ]] || return 0
+  kill "-${1:-TERM}" "$x_server" 2>/dev/null || true
+  wait "$x_server" 2>/dev/null || true
+  x_server=
+  rm -rf "$x_dir"
+  x_dir=
+}
+
 # x_until COMMAND...: runs COMMAND until it succeeds; fails after x_patience seconds.
 x_until() {
   local deadline=$((SECONDS + x_patience))
@@ -119,6 +130,15 @@ x_close() {
   if ((status == 137)); then echo "the program still runs after its window was closed" >&2
   else echo "the program ended with status $status" >&2; fi
   return 1
+}
+
+# x_key_closing WINDOW KEY: types KEY into WINDOW, which the key may close. When the window is
+# gone before the key's release can reach it, xdotool gives up with the key still down in the
+# server (it types through XTEST into a focused window), and every later press of that key on
+# this display would be a repeat: so the key is let go again, whatever happened.
+x_key_closing() {
+  timeout 10 xdotool key --window "$1" "$2" 2>/dev/null || true
+  timeout 10 xdotool keyup "$2" 2>/dev/null || true
 }
 
 # x_shot WINDOW FILE: a screenshot of the window's content.

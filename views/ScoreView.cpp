@@ -60,6 +60,8 @@ void ScoreView::MakeControls() {
   AddChild(fNameControl);
 
   fNameControl->SetDivider(80.0f);
+  // What is typed is what the table keeps.
+  fNameControl->SetMaxBytes(kEnteredNameBytes);
 
   fSaveButton->Hide();
   fCancelButton->Hide();

@@ -17,6 +17,9 @@ enum : int32 {
 
 // Rows of the table, best first.
 constexpr int32 kHighScoreRows = 10;
+// The most bytes of a name the player enters that the table keeps, and so that the name field
+// takes: whole UTF-8 characters, two bytes of the row's field spare.
+constexpr int32 kEnteredNameBytes = 14;
 // The file beside the executable that keeps the table between runs.
 constexpr const char* kHighScoreFileName = "High Scores.ZVN";
 

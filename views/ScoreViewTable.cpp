@@ -16,9 +16,8 @@
 
 namespace {
 
-// Names entered by the player keep two bytes of the field spare; names read from a file may
-// use all of it but the terminator.
-constexpr size_t kEnteredNameBytes = 14;
+// Names read from a file may use all of the field but the terminator (entered ones: the
+// header's kEnteredNameBytes).
 constexpr size_t kStoredNameBytes = sizeof(HighScoreEntry::name) - 1;
 
 // Copies at most `maxBytes` of `name`, always terminated. A cut never splits a UTF-8

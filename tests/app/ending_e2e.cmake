@@ -10,3 +10,19 @@ if(TARGET x11_close AND TARGET screen_probe AND ZV_XVFB)
   set_tests_properties(ending_e2e PROPERTIES LABELS xvfb TIMEOUT 300
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
+
+# The display ended under the game, idle and during a click flood.
+if(TARGET zorvane AND ZV_XVFB AND ZV_XDOTOOL)
+  add_test(NAME display_loss_e2e
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/display_loss_e2e.sh $<TARGET_FILE:zorvane>
+      ${CMAKE_BINARY_DIR}/e2e-display-loss)
+  set_tests_properties(display_loss_e2e PROPERTIES LABELS xvfb TIMEOUT 300)
+endif()
+
+# No font to be found: one line says so, and the game runs on.
+if(TARGET x11_close AND ZV_XVFB AND ZV_XDOTOOL)
+  add_test(NAME no_font_e2e
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/no_font_e2e.sh $<TARGET_FILE:zorvane>
+      $<TARGET_FILE:x11_close> ${PROJECT_SOURCE_DIR}/tests/toolkit/data/no-fonts.conf)
+  set_tests_properties(no_font_e2e PROPERTIES LABELS xvfb TIMEOUT 60 SKIP_RETURN_CODE 77)
+endif()

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The real game on an X display of its own, ended at awkward moments (SIGTERM or Exit behind
-# the About alert, SIGTERM or the close box with a menu open) and started against a damaged or
-# unreachable score file or a read-only folder with no data folder to fall back on. Each run
-# must end with status 0 (in a sanitizer build that also says LeakSanitizer found nothing)
-# before a limit that only a hang reaches, print nothing on standard output, and say on
-# standard error only what it must.
+# The real game on an X display of its own, ended at awkward moments (SIGTERM or the close
+# box behind the About alert, SIGTERM or the close box with a menu open) and started against a
+# damaged or unreachable score file or a read-only folder with no data folder to fall back on.
+# Each run must end with status 0 (in a sanitizer build that also says LeakSanitizer found
+# nothing) before a limit that only a hang reaches, print nothing on standard output, and say
+# on standard error only what it must.
 # Usage: ending_e2e.sh GAME X11_CLOSE SCORE_PROBE OUT_DIR   (OUT_DIR keeps the logs and times)
 set -euo pipefail
 game=$1 x11_close=$2 probe=$3 out=$4
@@ -96,21 +96,36 @@ kill -TERM "$pid"
 ends about_sigterm
 quiet about_sigterm
 
-# Exit chosen behind the alert waits, and ends the game once Escape closes the alert.
+# Behind the alert the window takes no input: File > Exit clicked there is dropped, not kept
+# for later, and the game goes on once Escape closes the alert.
 fresh
-start about_exit
-open_about about_exit
-# The window waits for the alert, so these stay queued for it: there is no sign to wait for,
-# only the time a wrong ending would take to show.
+start about_dropped
+open_about about_dropped
 press "$fx" "$fy"
 press "$ex" "$ey"
+# Nothing is to happen, so there is no sign to wait for: only the time a wrong ending would
+# take to show.
+sleep 0.3
+x_key_closing "$alert" Escape
+x_no_window "$about" || fail "about_dropped: Escape did not close the alert"
 sleep 0.5
-kill -0 "$pid" 2>/dev/null || fail "about_exit: Exit did not wait for the alert"
+kill -0 "$pid" 2>/dev/null || fail "about_dropped: Exit clicked behind the alert was carried out"
 t0=$(now_ms)
-# The key's release may find the alert, and the whole game, gone already: xdotool fails then.
-timeout 10 xdotool key --window "$alert" Escape 2>/dev/null || true
-ends about_exit
-quiet about_exit
+timeout 10 "$x11_close" "$window"
+ends about_dropped
+quiet about_dropped
+
+# The close box waits behind the alert, and ends the game once Escape closes it.
+fresh
+start about_close
+open_about about_close
+timeout 10 "$x11_close" "$window"
+sleep 0.5
+kill -0 "$pid" 2>/dev/null || fail "about_close: the close box did not wait for the alert"
+t0=$(now_ms)
+x_key_closing "$alert" Escape
+ends about_close
+quiet about_close
 
 for how in sigterm close; do
   fresh

@@ -118,10 +118,13 @@ protected:
     BRect frame = control->Frame();
     return BPoint((frame.left + frame.right) / 2, kTop + (frame.top + frame.bottom) / 2);
   }
+  // Typed at once, as a player does: "Anonymous" is selected and goes.
   void TypeName(const char* name) {
-    for (size_t i = 0; i < strlen("Anonymous"); i++) fApp->KeyDown(kTitle, "\x08");
     fApp->Type(kTitle, name);
     fApp->WaitIdle();
+  }
+  std::string FieldText() {
+    return Locked<std::string>(fWindow, [&] { return std::string(fScores->NameControl()->Text()); });
   }
 
   ScoreDirectory fDirectory;  // before the application, whose window makes the view
@@ -164,6 +167,34 @@ TEST_F(ScoreFlow, QualifyingGameEntersTheTypedNameOnSave) {
   EXPECT_EQ(Current(), State::kBoard);
   Post(kMsgUndo);
   EXPECT_EQ(Take(), finished);
+}
+
+// The field takes no more than the table keeps, so the row holds what the field showed.
+TEST_F(ScoreFlow, ALongNameStopsWhereTheTableStops) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"Bartholomew Montgomery", "Bartholomew Mo"},
+      // "\xC3\x89" would take bytes 14 and 15: it stays out whole, and the "c" fits.
+      {"Zo\xC3\xAB \xC3\x85grens-\xC3\x89" "clair", "Zo\xC3\xAB \xC3\x85grens-c"},
+  };
+  std::vector<Row> expected = FreshRows();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EndGame(496);
+    ASSERT_EQ(Current(), State::kEntry);
+    TypeName(c.typed);
+    EXPECT_EQ(FieldText(), c.kept);
+    testing::internal::CaptureStdout();
+    Click(Centre(fScores->SaveButton()));
+    testing::internal::GetCapturedStdout();
+    expected.insert(expected.begin(), {c.kept, 500});
+    expected.pop_back();
+    EXPECT_EQ(RowsOf(*MakeView()), expected);
+    Post(kMsgNew);
+  }
 }
 
 TEST_F(ScoreFlow, CancelEntersNothing) {

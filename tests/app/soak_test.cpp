@@ -12,33 +12,13 @@
 
 #include "tests/app/GameSession.h"
 #include "tests/app/SoakRun.h"
+#include "tests/app/Sanitizers.h"
 #include "tests/app/TraceLines.h"
 
 namespace {
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadSanitizer = true;
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kThreadSanitizer = sanitizers::kThread;
+constexpr bool kSanitized = sanitizers::kAny;
 
 // ZV_SOAK_STEPS overrides the length. ThreadSanitizer watches every pixel that a repaint
 // writes, some fifty times slower than without it, so it runs a fiftieth: the run is one

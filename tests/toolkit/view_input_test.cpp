@@ -95,9 +95,13 @@ TEST(WindowInput, ReleaseGoesToThePressedView) {
 
 TEST(WindowInput, MovesReportEnteringAndLeavingAndFollowAHeldPress) {
   InputFixture f;
+  // A move still queued when a newer one comes is replaced by it, so each is let through
+  // before the next.
   EXPECT_EQ(f.Run([](HeadlessApp& app) {
               app.MouseMove("input", BPoint(12, 12));
+              app.WaitIdle();
               app.MouseMove("input", BPoint(13, 12));
+              app.WaitIdle();
               app.MouseMove("input", BPoint(16, 16));
               app.MouseDown("input", BPoint(16, 16));
               app.MouseMove("input", BPoint(2, 2), B_PRIMARY_MOUSE_BUTTON);

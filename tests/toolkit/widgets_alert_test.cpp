@@ -184,19 +184,54 @@ TEST_F(AlertTest, EscapeDoesNothingUnlessBound) {
   EXPECT_EQ(fWindow->fResult.load(), 2);
 }
 
-TEST_F(AlertTest, CallerHandlesNothingUntilGoReturnsThenEverythingInOrder) {
+TEST_F(AlertTest, CallerTakesNoInputMeanwhileAndHandlesWhatWasPostedOnceGoReturns) {
+  // Where File and its New item are, from the menu opened by hand and closed again.
+  ASSERT_TRUE(fWindow->Lock());
+  const BPoint file = fWindow->TitleCentre(0);
+  fWindow->fBar->OpenMenu(0);
+  const BPoint item = fWindow->ItemCentre(0);
+  fWindow->fBar->OpenMenu(-1);
+  fWindow->Unlock();
+  fApp->WaitIdle();
   const zv::testing::Frame before = fApp->GetFrame(fWindow);
   BWindow* alert = Open(kMsgOneButton);
   fWindow->PostMessage(kMsgLater);
-  fApp->KeyDown(fWindow, "n", B_CONTROL_KEY);  // a menu shortcut waits as well
+  // Input aimed at the caller is dropped, not kept for later: a shortcut, a press on the
+  // content, and a click on the File menu, then on its New item.
+  fApp->KeyDown(fWindow, "n", B_CONTROL_KEY);
+  fApp->Click(fWindow, BPoint(300, 150));
+  fApp->Click(fWindow, file);
+  fApp->Click(fWindow, item);
   fApp->WaitIdle();
   EXPECT_EQ(fWindow->Codes(), std::vector<uint32>{kMsgOneButton});
   // The caller keeps showing its last frame.
   EXPECT_EQ(fApp->GetFrame(fWindow).pixels, before.pixels);
 
-  fApp->Click(alert, ButtonCentre(alert, 0));
+  // The alert still takes its keys: Escape chooses OK.
+  fApp->KeyDown(alert, "\x1b");
+  fApp->WaitIdle();
+  EXPECT_EQ(sLiveAlerts.load(), 0);
+  EXPECT_EQ(fWindow->Codes(), (std::vector<uint32>{kMsgOneButton, kMsgLater}));
+  fWindow->Lock();
+  EXPECT_TRUE(fWindow->fContent->fPresses.empty());
+  EXPECT_EQ(fWindow->fBar->OpenIndex(), -1);
+  fWindow->Unlock();
+
+  // Afterwards input reaches the caller again.
+  fApp->KeyDown(fWindow, "n", B_CONTROL_KEY);
   fApp->WaitIdle();
   EXPECT_EQ(fWindow->Codes(), (std::vector<uint32>{kMsgOneButton, kMsgLater, kMsgNew}));
+}
+
+TEST_F(AlertTest, CloseBoxBehindTheAlertWaitsAndClosesTheCallerAfter) {
+  BWindow* alert = Open(kMsgOneButton);
+  fApp->CloseBox(fWindow);
+  fApp->WaitIdle();
+  EXPECT_TRUE(fApp->IsOpen("caller"));
+  fApp->Click(alert, ButtonCentre(alert, 0));
+  fApp->WaitIdle();
+  EXPECT_EQ(sLastResult.load(), 0);
+  EXPECT_FALSE(fApp->IsOpen("caller"));
 }
 
 TEST_F(AlertTest, ScreenshotOfTheAboutBox) {

@@ -12,6 +12,14 @@ using zv::testing::HeadlessApp;
 
 namespace {
 
+// The editing keys, as key messages carry them.
+constexpr const char* kLeft = "\x1c";
+constexpr const char* kRight = "\x1d";
+constexpr const char* kHome = "\x01";
+constexpr const char* kEnd = "\x04";
+constexpr const char* kBackspace = "\x08";
+constexpr const char* kDelete = "\x7f";
+
 class ControlsTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -96,12 +104,6 @@ TEST_F(ControlsTest, ButtonShowsPressedWhileHeldOverIt) {
 }
 
 TEST_F(ControlsTest, TextControlEditsWholeCharacters) {
-  const char* kLeft = "\x1c";
-  const char* kRight = "\x1d";
-  const char* kHome = "\x01";
-  const char* kEnd = "\x04";
-  const char* kBackspace = "\x08";
-  const char* kDelete = "\x7f";
   struct Case {
     const char* start;
     std::vector<const char*> keys;  // typed one message each
@@ -202,4 +204,120 @@ TEST_F(ControlsTest, LongTextScrollsToKeepTheCaretInsideTheField) {
   const int home = caretColumn(fApp->GetFrame(fWindow));
   EXPECT_GE(home, int(field.left) + 2);
   EXPECT_LT(home, int(field.left) + 8);
+}
+
+TEST_F(ControlsTest, TakingTheFocusSelectsTheTextSoTypingReplacesIt) {
+  struct Case {
+    std::vector<const char*> keys;
+    const char* text;
+    int32 caret;
+  };
+  const Case cases[] = {
+      {{"Z", "e", "d"}, "Zed", 3},
+      {{kBackspace}, "", 0},
+      {{kDelete, "x"}, "x", 1},
+      {{kLeft}, "Anonymous", 0},  // Left and Right go to the selection's ends
+      {{kRight}, "Anonymous", 9},
+      {{kEnd, "!"}, "Anonymous!", 10},
+  };
+  BRect field;
+  WithLock([&] { field = fWindow->fName->ConvertToWindow(fWindow->fName->TextFrame()); });
+  // Pixels of the highlight colour in the field's text row, left of its right padding.
+  auto highlighted = [&] {
+    const zv::testing::Frame frame = fApp->GetFrame(fWindow);
+    int count = 0;
+    const int middle = int((field.top + field.bottom) / 2);
+    for (int x = int(field.left) + 4; x < int(field.right) - 4; x++)
+      count += frame.At(x, middle) == WidgetLook::kHighlight;
+    return count;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "keys from \"" << c.keys.front() << "\"");
+    // Focus given again to a field that has it selects all again, as each name entry does.
+    WithLock([&] {
+      fWindow->fName->SetText("Anonymous");
+      fWindow->fName->MakeFocus(true);
+      int32 start = -1, end = -1;
+      fWindow->fName->GetSelection(&start, &end);
+      EXPECT_EQ(start, 0);
+      EXPECT_EQ(end, 9);
+    });
+    fApp->WaitIdle();
+    EXPECT_GT(highlighted(), 20) << "the selection is shown";
+    for (const char* key : c.keys) fApp->KeyDown(fWindow, key);
+    fApp->WaitIdle();
+    WithLock([&] {
+      EXPECT_EQ(std::string(fWindow->fName->Text()), c.text);
+      EXPECT_EQ(fWindow->fName->CaretOffset(), c.caret);
+      int32 start = -1, end = -1;
+      fWindow->fName->GetSelection(&start, &end);
+      EXPECT_EQ(start, end);
+    });
+    EXPECT_EQ(highlighted(), 0);
+  }
+}
+
+TEST_F(ControlsTest, TextStopsAtMaxBytesOnAWholeCharacter) {
+  struct Case {
+    const char* start;  // set, then the whole text selected or not
+    bool selectAll;
+    const char* typed;  // one message per character
+    const char* text;
+  };
+  const Case cases[] = {
+      {"", false, "abcdefg", "abcde"},
+      {"ab", false, "\xC3\xB1\xC3\xB1", "ab\xC3\xB1"},  // a second ñ would need a sixth byte
+      {"abc", false, "\xE2\x82\xAC" "d", "abcd"},       // the euro does not fit, the d does
+      {"abcde", true, "xy", "xy"},                      // the selection makes room
+      {"abcd\xC3\xB1", false, "", "abcd"},              // set longer: cut at a whole character
+  };
+  WithLock([&] {
+    fWindow->fName->SetMaxBytes(5);
+    fWindow->fName->MakeFocus(true);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start \"" << c.start << "\", typed \"" << c.typed << "\"");
+    WithLock([&] {
+      fWindow->fName->SetText(c.start);
+      if (c.selectAll) fWindow->fName->MakeFocus(true);
+    });
+    fApp->Type(fWindow, c.typed);
+    fApp->WaitIdle();
+    EXPECT_EQ(Text(), c.text);
+  }
+}
+
+TEST_F(ControlsTest, ALabelTooLongForTheDividerShowsWholeInASmallerSize) {
+  // The window's "Enter Your Name" needs more than the 80 pixels its divider gives it at the
+  // view's size. Drawn whole, its column matches that text drawn at some smaller size.
+  BRect control;
+  float own = 0;
+  WithLock([&] {
+    control = fWindow->fName->ConvertToWindow(fWindow->fName->Bounds());
+    BFont font;
+    fWindow->fName->GetFont(&font);
+    own = font.Size();
+    ASSERT_GT(fWindow->fName->StringWidth("Enter Your Name"), 80);
+  });
+  const zv::testing::Frame frame = fApp->GetFrame(fWindow);
+  const int width = 80;
+  const int height = int(control.Height()) + 1;
+  const rgb_color background = frame.At(int(control.left), int(control.top));
+  auto matches = [&](const Canvas& canvas) {
+    for (int y = 0; y < height; y++)
+      for (int x = 0; x < width; x++)
+        if (canvas.PixelAt(x, y) != frame.At(int(control.left) + x, int(control.top) + y)) return false;
+    return true;
+  };
+  bool found = false;
+  for (float size = own - 0.5f; size >= 6 && !found; size -= 0.5f) {
+    for (int baseline = 1; baseline < height && !found; baseline++) {
+      Canvas canvas(width, height);
+      canvas.FillRect(BRect(0, 0, width - 1, height - 1), background);
+      canvas.DrawString("Enter Your Name", strlen("Enter Your Name"), BPoint(0, baseline),
+                        BFont(BFont::kPlain, size), WidgetLook::kText, background);
+      found = matches(canvas);
+    }
+  }
+  EXPECT_TRUE(found) << "the label is not \"Enter Your Name\" whole at any smaller size";
 }

@@ -160,12 +160,18 @@ TEST_F(MenuTest, ShortcutsSendTheItemsCodeInEitherCase) {
   EXPECT_TRUE(Locked<bool>(fWindow, [&] { return fWindow->fContent->fKeys.empty(); }));
 }
 
-TEST_F(MenuTest, AShortcutWorksWhileAMenuIsOpenAndClosesIt) {
+TEST_F(MenuTest, AnOpenMenuOwnsTheKeyboardSoShortcutsDoNotActBehindIt) {
   OpenByClick(0);
+  fApp->KeyDown(fWindow, "u", B_CONTROL_KEY);
+  fApp->KeyDown(fWindow, "n", B_CONTROL_KEY);
+  fApp->WaitIdle();
+  EXPECT_TRUE(fWindow->Codes().empty());
+  EXPECT_EQ(OpenIndex(), 0);
+  // Closed, the menu gives the shortcuts back.
+  fApp->KeyDown(fWindow, "\x1b");
   fApp->KeyDown(fWindow, "u", B_CONTROL_KEY);
   fApp->WaitIdle();
   EXPECT_EQ(fWindow->Codes(), std::vector<uint32>{kMsgUndo});
-  EXPECT_EQ(OpenIndex(), -1);
 }
 
 TEST_F(MenuTest, KeyboardMovesThroughItemsAndMenus) {

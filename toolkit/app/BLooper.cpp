@@ -1,12 +1,21 @@
 // A message queue with a thread that hands each message to its handler, and a recursive lock.
 #include "toolkit/app/BLooper.h"
 
+#include <malloc.h>
+
+#include <algorithm>
+
 #include "toolkit/app/BMessage.h"
 #include "toolkit/support/InterfaceDefs.h"
 
 namespace {
 
 thread_local BLooper* sThreadLooper = nullptr;
+
+// A queue that has held this many entries since the last trim (a burst of input the looper
+// could not keep up with) leaves its messages' memory free but resident in the heap, which
+// keeps its peak: once the queue is empty again, that memory is given back to the system.
+constexpr size_t kTrimAfterPeak = 1024;
 
 }  // namespace
 
@@ -51,6 +60,7 @@ status_t BLooper::Enqueue(Entry entry) {
     std::lock_guard<std::mutex> lock(fMutex);
     if (fQuitState.load() != kRunning) return B_BAD_VALUE;
     fQueue.push_back(std::move(entry));
+    fQueuePeak = std::max(fQueuePeak, fQueue.size());
     ReportActivity();
     // Still under the mutex: once it is released, the entry may make the looper quit and be
     // deleted before this call returns.
@@ -79,7 +89,36 @@ bool BLooper::TakeEntry(Entry* entry) {
   return true;
 }
 
+status_t BLooper::EnqueueCoalescing(const BMessage& message,
+                                    bool (*supersedes)(const BMessage& queued, const BMessage& message)) {
+  {
+    std::lock_guard<std::mutex> lock(fMutex);
+    if (fQuitState.load() != kRunning) return B_BAD_VALUE;
+    if (!fQueue.empty() && fQueue.back().message && supersedes(*fQueue.back().message, message)) {
+      *fQueue.back().message = message;
+      return B_OK;
+    }
+  }
+  Entry entry;
+  entry.message = std::make_unique<BMessage>(message);
+  return Enqueue(std::move(entry));
+}
+
 void BLooper::EndEntry() {
+  {
+    std::lock_guard<std::mutex> lock(fMutex);
+    const bool trim = fQueue.empty() && fQueuePeak >= kTrimAfterPeak;
+    if (!trim) {
+      fInHand = false;
+      ReportActivity();
+      return;
+    }
+    fQueuePeak = 0;
+    // The queue's own bookkeeping goes too: a deque keeps the index of its largest size.
+    std::deque<Entry>().swap(fQueue);
+  }
+  // Still busy meanwhile, so that nobody sees the looper idle before the memory is back.
+  malloc_trim(0);
   std::lock_guard<std::mutex> lock(fMutex);
   fInHand = false;
   ReportActivity();

@@ -17,7 +17,9 @@ class BMessage;
 
 // A looper's thread takes its lock around every message it dispatches, so any other thread
 // that holds the lock knows the looper is between messages. The lock is recursive and belongs
-// to a thread. PostMessage may be called from any thread and never blocks on the lock.
+// to a thread. PostMessage may be called from any thread and never blocks on the lock. Once a
+// queue that a burst made long (1,024 entries) is empty again, the looper gives the heap's
+// free memory back to the system before it counts as idle.
 class BLooper : public BHandler {
 public:
   explicit BLooper(const char* name = nullptr);
@@ -61,6 +63,10 @@ protected:
   };
 
   status_t Enqueue(Entry entry);
+  // Queues `message`, or puts it in the place of the newest queued entry when that is a
+  // message `supersedes(newest, message)` says it makes pointless.
+  status_t EnqueueCoalescing(const BMessage& message,
+                             bool (*supersedes)(const BMessage& queued, const BMessage& message));
   // Called with fMutex held after an entry was queued or a quit began: the application wakes
   // its display backend; a window's thread is already woken by the condition variable.
   virtual void WakeLoop() {}
@@ -110,6 +116,7 @@ private:
   std::condition_variable fQueueChanged;
   std::condition_variable fLockReleased;
   std::deque<Entry> fQueue;
+  size_t fQueuePeak = 0;  // the most entries queued since the queue was last empty
   std::thread::id fOwner;
   int32 fLockCount = 0;
   std::atomic<QuitState> fQuitState{kRunning};

@@ -5,7 +5,6 @@
 #include "toolkit/display/SdlBackend.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +21,7 @@
 
 #include "toolkit/display/DisplayBackend.h"
 #include "toolkit/display/DisplayEnvironment.h"
+#include "toolkit/display/DisplayLoss.h"
 #include "toolkit/display/QuitSignals.h"
 #include "toolkit/support/InterfaceDefs.h"
 #include "toolkit/support/UpdateRegion.h"
@@ -39,47 +39,6 @@ int ChooseScale() {
     dpi = 0;
   return ScaleForDpi(dpi);
 }
-
-// SDL wakes its main thread, waiting for X, with an event sent to one of its windows over a
-// second connection. Should that window be destroyed before the server takes the send (the
-// sender preempted after picking it, or the two connections served out of order), the server
-// answers BadWindow, and Xlib's default handler ends the program for it: a game closing its
-// window would exit with status 1 now and then on a busy machine. A wake-up with no window
-// left has nothing to wake, so that error alone is let go; any other ends the program as
-// before. The handler is set through the Xlib that SDL already loaded.
-namespace xerrors {
-
-struct ErrorHead {  // the start of Xlib's XErrorEvent
-  int type;
-  void* display;
-  unsigned long resource;
-  unsigned long serial;
-  unsigned char errorCode;
-  unsigned char requestCode;
-  unsigned char minorCode;
-};
-using Handler = int (*)(void*, ErrorHead*);
-using SetHandler = Handler (*)(Handler);
-constexpr unsigned char kBadWindow = 3;
-constexpr unsigned char kSendEvent = 25;
-
-int Filter(void*, ErrorHead* error) {
-  if (error->errorCode == kBadWindow && error->requestCode == kSendEvent) return 0;
-  fprintf(stderr, "X error %d on request %d.%d (resource 0x%lx)\n", error->errorCode,
-          error->requestCode, error->minorCode, error->resource);
-  exit(1);
-}
-
-void Install() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || strcmp(driver, "x11") != 0) return;
-  void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (x11 == nullptr) return;
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetErrorHandler"))) set(Filter);
-  dlclose(x11);  // SDL holds the library
-}
-
-}  // namespace xerrors
 
 // SDL_Quit forgets every hint, so they are set again before each start.
 void SetHints(const std::string& drivers) {
@@ -326,12 +285,14 @@ DisplayBackend* CreateSdlBackend() {
   // (a program started again at once, a test opening its next window): try again shortly.
   for (int attempt = 1;; attempt++) {
     SetHints(drivers);
-    if (SDL_Init(SDL_INIT_VIDEO) == 0) break;
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+      CatchXConnectionErrors();
+      break;
+    }
     SDL_Quit();
     if (attempt == 3) return nullptr;
     SDL_Delay(20);
   }
-  xerrors::Install();
   uint32 wakeEvent = SDL_RegisterEvents(1);
   if (wakeEvent == uint32(-1)) {
     SDL_Quit();
@@ -706,14 +667,9 @@ void SdlBackend::WaitEvent(BackendEvent* event) {
       return;
     }
     SDL_Event e;
-    if (SDL_WaitEvent(&e) == 0) {
-      // The event system is broken; spinning here would help nobody.
-      fprintf(stderr, "display connection lost: %s\n", SDL_GetError());
-      event->kind = BackendEvent::kQuit;
-      event->window = -1;
-      event->message = BMessage();
-      return;
-    }
+    // The event system is broken: spinning here would help nobody, and an orderly quit
+    // would wait on the display.
+    if (SDL_WaitEvent(&e) == 0) EndForLostDisplay();
     Translate(e);
   }
 }

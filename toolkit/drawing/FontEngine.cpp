@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -371,6 +372,9 @@ private:
     } else {
       fLibrary = nullptr;
     }
+    // The game runs on without text rather than not at all, but not in silence.
+    if (!fFaces[0] && !fFaces[1])
+      fprintf(stderr, "zorvane: no usable font was found; no text will be shown\n");
     // fontconfig's freed tables would otherwise stay resident in this thread's heap.
     malloc_trim(0);
     auto elapsed = std::chrono::steady_clock::now() - start;

@@ -30,8 +30,9 @@ public:
   const char* Text() const { return fText.c_str(); }
 
   // Shows the alert and blocks until a button is chosen; returns its index. The alert deletes
-  // itself. On a window's thread that window keeps its last frame painted and its messages
-  // wait in its queue. Returns -1 when the alert closes with no choice, or when the calling
+  // itself. While it is shown, mouse and key input aimed at any other window is dropped. On a
+  // window's thread that window keeps its last frame painted and what is posted to it (a
+  // command, its close box) waits in its queue. Returns -1 when the alert closes with no choice, or when the calling
   // window is told to quit while it waits. On the application's thread, which carries every
   // window's input, it cannot wait: it deletes the alert and returns -1 at once.
   int32 Go();

@@ -126,15 +126,28 @@ void BApplication::RemoveWindow(BWindow* window) {
   fWindows.erase(std::remove(fWindows.begin(), fWindows.end(), window), fWindows.end());
 }
 
+namespace {
+
+bool IsInput(uint32 what) {
+  return what == B_MOUSE_DOWN || what == B_MOUSE_UP || what == B_MOUSE_MOVED || what == B_KEY_DOWN ||
+         what == B_KEY_UP;
+}
+
+}  // namespace
+
 void BApplication::RouteToWindow(int32 backendId, const BMessage& message) {
   // Posting under the registry's mutex: a window leaves the registry before it is deleted.
   std::lock_guard<std::mutex> lock(fWindowsMutex);
+  BWindow* target = nullptr;
+  bool modalOpen = false;
   for (BWindow* window : fWindows) {
-    if (window->BackendId() != backendId) continue;
-    BMessage copy(message);
-    window->PostMessage(&copy);
-    return;
+    if (window->BackendId() == backendId) target = window;
+    else if (window->Type() == B_MODAL_WINDOW && Counted(window)) modalOpen = true;
   }
+  // Behind a modal window the others take no input: queued, it would all be replayed the
+  // moment the modal window closed. The close box and redraws still reach them, and wait.
+  if (target == nullptr || (modalOpen && IsInput(message.what))) return;
+  target->PostInput(message);
 }
 
 void BApplication::ReapWindows() {

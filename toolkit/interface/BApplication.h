@@ -55,7 +55,8 @@ private:
 
   void AddWindow(BWindow* window);
   void RemoveWindow(BWindow* window);
-  // Posts an input or close-box message to the window that owns this backend id, if any.
+  // Posts an input or close-box message to the window that owns this backend id, if any;
+  // input for a window behind an open modal window is dropped.
   void RouteToWindow(int32 backendId, const BMessage& message);
   // Ends the windows whose threads left their loop after a Quit from that thread.
   void ReapWindows();

@@ -7,7 +7,6 @@
 #include "toolkit/interface/BMenuItem.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/interface/BWindow.h"
-#include "toolkit/interface/Shortcut.h"
 #include "toolkit/interface/WidgetLook.h"
 
 using namespace WidgetLook;
@@ -28,20 +27,6 @@ bool Choosable(const BMenuItem* item) {
 }
 
 }  // namespace
-
-BMenuItem* BMenuBar::FindShortcut(const BMenu* menu, uint32 key, uint32 modifiers) {
-  for (int32 i = 0; i < menu->CountItems(); i++) {
-    BMenuItem* item = menu->ItemAt(i);
-    if (item->Submenu()) {
-      if (BMenuItem* found = FindShortcut(item->Submenu(), key, modifiers)) return found;
-      continue;
-    }
-    const char shortcut = item->Shortcut();
-    if (!shortcut || !item->IsEnabled() || !item->Message()) continue;
-    if (ShortcutMatches(uint8(shortcut), item->ShortcutModifiers(), key, modifiers)) return item;
-  }
-  return nullptr;
-}
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizingMode, menu_layout layout,
                    bool resizeToFit)
@@ -228,15 +213,8 @@ void BMenuBar::MouseUp(BPoint where) {
 void BMenuBar::KeyDown(const char* bytes, int32 numBytes) {
   if (fOpen < 0 || numBytes <= 0) return;
   const uint32 modifiers = uint32(ModifiersOf(Window()));
-  if (numBytes == 1 && (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY))) {
-    // A shortcut typed while a menu is open still works, and closes the menu.
-    if (BMenuItem* item = FindShortcut(this, uint8(bytes[0]), modifiers)) {
-      OpenMenu(-1);
-      item->Invoke();
-    }
-    return;
-  }
-  if (numBytes != 1) return;
+  // The open menu owns the keyboard: a shortcut would act on the window behind it.
+  if (numBytes != 1 || (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY))) return;
   switch (bytes[0]) {
     case B_ESCAPE:
       OpenMenu(-1);

@@ -7,7 +7,8 @@
 // closes: choosing an item posts its message to the window and closes the menu; Escape, or a
 // click outside the bar and the menu, closes it with no command. Up and Down move through the
 // items, Left and Right through the menus, Enter chooses. The items' shortcuts are registered
-// with the window while the bar is in it, so they work with every menu closed.
+// with the window while the bar is in it, so they work with every menu closed, and only then:
+// an open menu owns the keyboard.
 //
 // With `resizeToFit`, the bar takes its parent's width and the height its titles need when it
 // is attached.
@@ -45,8 +46,6 @@ private:
   void MoveHighlight(int32 step);
   void Choose(int32 index);
   BMenu* OpenSubmenu() const;
-  // The enabled item under `menu` whose shortcut is this key, or null.
-  static BMenuItem* FindShortcut(const BMenu* menu, uint32 key, uint32 modifiers);
 
   bool fResizeToFit;
   int32 fOpen = -1;

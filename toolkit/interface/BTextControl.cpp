@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "toolkit/app/BMessage.h"
 #include "toolkit/interface/BWindow.h"
@@ -53,25 +54,47 @@ std::string FittedLabel(const BView* view, const std::string& text, float width)
   return std::string();
 }
 
+// `text` cut after its last whole character that fits in `maxBytes` (0: no limit).
+// Cut as the high-score table cuts a name, so that what the field shows is what is kept.
+void CutToBytes(std::string* text, size_t maxBytes) {
+  if (maxBytes != 0)
+    text->resize(Utf8::FittingLengthKeepingMarks(text->data(), text->size(), maxBytes));
+}
+
+// A label is drawn no smaller than this to fit its room; below, it is cut instead.
+constexpr float kMinLabelSize = 8;
+
 }  // namespace
 
 BTextControl::BTextControl(BRect frame, const char* name, const char* label, const char* text,
                            BMessage* message, uint32 resizingMode, uint32 flags)
     : BControl(frame, name, label, message, resizingMode, flags),
-      fText(text ? text : ""),
+      fText(text ? PrintableText(text, std::strlen(text)) : ""),
       fDivider(std::floor(frame.Width() / 2)) {
-  fCaret = fText.size();
+  fCaret = fAnchor = fText.size();
   ScrollToCaret();
 }
 
 BTextControl::~BTextControl() = default;
 
 void BTextControl::SetText(const char* text) {
-  fText = text ? text : "";
-  fCaret = fText.size();
+  fText = text ? PrintableText(text, std::strlen(text)) : "";
+  CutToBytes(&fText, fMaxBytes);
+  fCaret = fAnchor = fText.size();
   fScroll = 0;
   ScrollToCaret();
   Invalidate();
+}
+
+void BTextControl::SetMaxBytes(int32 maxBytes) {
+  fMaxBytes = maxBytes > 0 ? size_t(maxBytes) : 0;
+  if (fMaxBytes == 0 || fText.size() <= fMaxBytes) return;
+  SetText(std::string(fText).c_str());
+}
+
+void BTextControl::GetSelection(int32* start, int32* end) const {
+  if (start) *start = int32(std::min(fCaret, fAnchor));
+  if (end) *end = int32(std::max(fCaret, fAnchor));
 }
 
 void BTextControl::SetDivider(float divider) {
@@ -94,10 +117,26 @@ float BTextControl::TextAreaWidth() const {
   return std::max(0.0f, TextFrame().Width() - 2 * kTextInset);
 }
 
+std::vector<float> BTextControl::Edges() const {
+  // The font engine's advances add up (it does not kern), so measuring each character on its
+  // own gives the same edges as measuring every prefix, in one pass.
+  std::vector<float> edges(fText.size() + 1, 0.0f);
+  float x = 0;
+  for (size_t offset = 0; offset < fText.size();) {
+    const size_t next = NextBoundary(fText, offset);
+    std::fill(edges.begin() + long(offset), edges.begin() + long(next), x);
+    x += StringWidth(fText.c_str() + offset, int32(next - offset));
+    offset = next;
+  }
+  edges.back() = x;
+  return edges;
+}
+
 void BTextControl::ScrollToCaret() {
   const float area = TextAreaWidth();
-  const float caretX = StringWidth(fText.c_str(), int32(fCaret));
-  const float textWidth = StringWidth(fText.c_str());
+  const std::vector<float> edges = Edges();
+  const float caretX = edges[fCaret];
+  const float textWidth = edges.back();
   if (caretX - fScroll > area) fScroll = caretX - area;
   if (caretX < fScroll) fScroll = caretX;
   // Never leave empty room at the right while text lies hidden at the left.
@@ -105,17 +144,24 @@ void BTextControl::ScrollToCaret() {
 }
 
 size_t BTextControl::OffsetAt(float x) const {
+  const std::vector<float> edges = Edges();
   size_t best = 0;
-  float bestDistance = std::fabs(x);
-  for (size_t offset = NextBoundary(fText, 0); offset <= fText.size(); offset = NextBoundary(fText, offset)) {
-    const float distance = std::fabs(x - StringWidth(fText.c_str(), int32(offset)));
-    if (distance < bestDistance) {
-      best = offset;
-      bestDistance = distance;
-    }
+  for (size_t offset = 0; offset <= fText.size(); offset = NextBoundary(fText, offset)) {
+    if (std::fabs(x - edges[offset]) < std::fabs(x - edges[best])) best = offset;
     if (offset == fText.size()) break;
   }
   return best;
+}
+
+float BTextControl::LabelSize(float width) const {
+  BFont font;
+  GetFont(&font);
+  const float own = font.Size();
+  for (float size = own; size >= kMinLabelSize; size -= 0.5f) {
+    font.SetSize(size);
+    if (font.StringWidth(Label()) <= width) return size;
+  }
+  return own;
 }
 
 void BTextControl::AttachedToWindow() {
@@ -130,22 +176,42 @@ void BTextControl::Draw(BRect) {
   const float baseline = CentredBaseline(this, field);
   const bool focused = IsFocus() && IsEnabled();
 
-  // The text first: whatever of it runs past the field is painted over below.
+  // The text first: whatever of it runs past the field is painted over below. The selection
+  // shows while the control has the focus, its text in the highlight's colours.
   const rgb_color fieldColour = IsEnabled() ? kFieldBackground : Mix(kFieldBackground, background, 0.5f);
   SetHighColor(fieldColour);
   FillRect(field);
-  const float textLeft = field.left + kTextInset;
-  DrawText(this, fText.c_str(), BPoint(textLeft - fScroll, baseline),
-           IsEnabled() ? kText : kTextDisabled, fieldColour);
-  if (focused) {
-    const float x = textLeft - fScroll + StringWidth(fText.c_str(), int32(fCaret));
+  const float textLeft = field.left + kTextInset - fScroll;
+  const std::vector<float> edges = Edges();
+  const size_t from = focused ? std::min(fCaret, fAnchor) : fCaret;
+  const size_t to = focused ? std::max(fCaret, fAnchor) : fCaret;
+  const rgb_color textColour = IsEnabled() ? kText : kTextDisabled;
+  if (from < to) {
+    SetHighColor(kHighlight);
+    FillRect(BRect(textLeft + edges[from], field.top + 2, textLeft + edges[to] - 1, field.bottom - 2));
+  }
+  const struct {
+    size_t start, end;
+    rgb_color colour, behind;
+  } runs[] = {{0, from, textColour, fieldColour},
+              {from, to, kHighlightText, kHighlight},
+              {to, fText.size(), textColour, fieldColour}};
+  for (const auto& run : runs) {
+    if (run.start == run.end) continue;
+    SetHighColor(run.colour);
+    SetLowColor(run.behind);
+    DrawString(fText.c_str() + run.start, int32(run.end - run.start),
+               BPoint(textLeft + edges[run.start], baseline));
+  }
+  if (focused && from == to) {
+    const float x = textLeft + edges[fCaret];
     SetHighColor(kCaret);
     StrokeLine(BPoint(x, field.top + 3), BPoint(x, field.bottom - 3));
   }
 
   // Padding inside the field, then its sunken border.
   SetHighColor(fieldColour);
-  FillRect(BRect(field.left, field.top, textLeft - 1, field.bottom));
+  FillRect(BRect(field.left, field.top, field.left + kTextInset - 1, field.bottom));
   FillRect(BRect(field.right - kTextInset + 1, field.top, field.right, field.bottom));
   const rgb_color border = focused ? kHighlight : kFieldBorder;
   StrokeSoftRect(this, field, border, Mix(border, background, 0.6f));
@@ -157,23 +223,29 @@ void BTextControl::Draw(BRect) {
     StrokeLine(BPoint(field.left + 1, field.top + 1), BPoint(field.right - 1, field.top + 1));
   }
 
-  // The label, over anything the text left in its column.
+  // The label, over anything the text left in its column, on the text's baseline.
   if (field.left > 0) {
     SetHighColor(background);
     FillRect(BRect(0, bounds.top, field.left - 1, bounds.bottom));
-    const std::string label = FittedLabel(this, Label(), field.left - kLabelGap);
-    DrawText(this, label.c_str(), BPoint(0, baseline), IsEnabled() ? kText : kTextDisabled, background);
+    const float room = field.left - kLabelGap;
+    BFont font;
+    GetFont(&font);
+    SetFontSize(LabelSize(room));
+    const std::string label = FittedLabel(this, Label(), room);
+    DrawText(this, label.c_str(), BPoint(0, baseline), textColour, background);
+    SetFontSize(font.Size());
   }
 }
 
 void BTextControl::MouseDown(BPoint where) {
   if (!IsEnabled()) return;
+  // Taking the focus selects everything; the click then puts the caret where it fell.
+  if (!IsFocus()) MakeFocus(true);
   const BRect field = TextFrame();
   if (field.Contains(where)) {
-    fCaret = OffsetAt(where.x - (field.left + kTextInset) + fScroll);
+    fCaret = fAnchor = OffsetAt(where.x - (field.left + kTextInset) + fScroll);
     ScrollToCaret();
   }
-  MakeFocus(true);
   Invalidate();
 }
 
@@ -185,26 +257,28 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes) {
     Window()->CurrentMessage()->FindInt32("modifiers", &modifiers);
   if (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY)) return;
 
+  const bool selected = fCaret != fAnchor;
   if (numBytes == 1) {
     switch (bytes[0]) {
       case B_BACKSPACE:
-        if (fCaret > 0) {
+        if (!DeleteSelection() && fCaret > 0) {
           const size_t from = PreviousBoundary(fText, fCaret);
           fText.erase(from, fCaret - from);
           MoveCaret(from);
         }
         return;
       case B_DELETE:
-        if (fCaret < fText.size()) {
+        if (!DeleteSelection() && fCaret < fText.size()) {
           fText.erase(fCaret, NextBoundary(fText, fCaret) - fCaret);
           MoveCaret(fCaret);
         }
         return;
+      // With a selection, Left and Right go to its ends.
       case B_LEFT_ARROW:
-        MoveCaret(PreviousBoundary(fText, fCaret));
+        MoveCaret(selected ? std::min(fCaret, fAnchor) : PreviousBoundary(fText, fCaret));
         return;
       case B_RIGHT_ARROW:
-        MoveCaret(NextBoundary(fText, fCaret));
+        MoveCaret(selected ? std::max(fCaret, fAnchor) : NextBoundary(fText, fCaret));
         return;
       case B_HOME:
       case B_UP_ARROW:
@@ -225,20 +299,43 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes) {
 }
 
 void BTextControl::Insert(const char* bytes, size_t length) {
-  const std::string text = PrintableText(bytes, length);
+  std::string text = PrintableText(bytes, length);
+  if (text.empty()) return;
+  DeleteSelection();
+  // What does not fit is refused, so the field holds all that will be kept of it.
+  if (fMaxBytes != 0) {
+    const size_t room = fMaxBytes - std::min(fMaxBytes, fText.size());
+    if (room == 0) return;
+    CutToBytes(&text, room);
+  }
   if (text.empty()) return;
   fText.insert(fCaret, text);
   MoveCaret(fCaret + text.size());
 }
 
+bool BTextControl::DeleteSelection() {
+  if (fCaret == fAnchor) return false;
+  const size_t from = std::min(fCaret, fAnchor);
+  fText.erase(from, std::max(fCaret, fAnchor) - from);
+  MoveCaret(from);
+  return true;
+}
+
 void BTextControl::MoveCaret(size_t offset) {
-  fCaret = std::min(offset, fText.size());
+  fCaret = fAnchor = std::min(offset, fText.size());
   ScrollToCaret();
   Invalidate();
 }
 
 void BTextControl::MakeFocus(bool focus) {
   BControl::MakeFocus(focus);
+  if (focus) {
+    fAnchor = 0;
+    fCaret = fText.size();
+  } else {
+    fAnchor = fCaret;
+  }
+  ScrollToCaret();
   Invalidate();
 }
 

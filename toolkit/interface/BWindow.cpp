@@ -425,6 +425,22 @@ bool BWindow::HandleShortcut(const char* bytes, uint32 modifiers) {
   return false;
 }
 
+namespace {
+
+// Only where the pointer is now matters, so a burst of moves costs one message, not a queue
+// that grows as long as the burst lasts.
+bool SupersededMove(const BMessage& queued, const BMessage& message) {
+  if (queued.what != B_MOUSE_MOVED || message.what != B_MOUSE_MOVED) return false;
+  int32 queuedButtons = 0, buttons = 0;
+  queued.FindInt32("buttons", &queuedButtons);
+  message.FindInt32("buttons", &buttons);
+  return queuedButtons == buttons;
+}
+
+}  // namespace
+
+void BWindow::PostInput(const BMessage& message) { EnqueueCoalescing(message, SupersededMove); }
+
 void BWindow::SetMouseEventTarget(BView* view) { fMouseTarget = view; }
 
 void BWindow::SetKeyEventTarget(BView* view) { fKeyTarget = view; }

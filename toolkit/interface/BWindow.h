@@ -125,6 +125,8 @@ private:
   };
 
   static bool SameShortcut(const Shortcut& shortcut, uint32 key, uint32 modifiers);
+  // Queues input from the display; a pointer move still queued is replaced by a newer one.
+  void PostInput(const BMessage& message);
   void Loop();
   void StartThread();
   bool ThreadEnded() const;
