@@ -147,8 +147,9 @@ bool HeadlessApp::OnMain(std::function<void()> task) {
   {
     std::lock_guard<std::mutex> lock(fMutex);
     if (!fApp) return false;
-    // A task dropped by a quitting application breaks the promise, which ends the wait too.
-    if (fApp->PostTask([task = std::move(task), done] {
+    // A task dropped by a quitting application breaks the promise, which ends the wait too;
+    // for that the task must hold the promise's only reference.
+    if (fApp->PostTask([task = std::move(task), done = std::move(done)] {
           task();
           done->set_value(true);
         }) != B_OK)
