@@ -22,6 +22,7 @@ launcher="$prefix/bin/zorvane"
 [[ -f $game_dir/README.md ]] || fail "no README.md in the game folder"
 [[ ! -e "$game_dir/High Scores.ZVN" ]] || fail "the install brings a high-score file of its own"
 [[ -x $launcher ]] || fail "no launcher in bin"
+[[ -x $prefix/bin/zorvane-solve ]] || fail "no solver in bin"
 
 desktop="$prefix/share/applications/zorvane.desktop"
 [[ -f $desktop ]] || fail "no desktop entry"

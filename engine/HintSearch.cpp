@@ -1,0 +1,54 @@
+// The hint: the press that the search recommends on the game's board, found within a budget.
+#include "engine/HintSearch.h"
+
+#include <chrono>
+
+HintSearch::HintSearch(uint64_t seed) : fSeed(seed), fLineStart(SearchRules::kGame, 0, 0) {}
+
+namespace {
+
+// The rest of `line` from `board`, if the line passes through it.
+SearchLine Rest(const SearchBoard& start, const SearchLine& line, const SearchBoard& board) {
+  SearchBoard at = start;
+  int32_t points = 0;
+  for (size_t i = 0; i <= line.presses.size(); i++) {
+    if (at == board)
+      return {std::vector<uint16_t>(line.presses.begin() + long(i), line.presses.end()),
+              line.score - points};
+    if (i == line.presses.size()) break;
+    const int32_t gained = PlayLine(at, line.presses, i, 1);
+    if (gained < 0) break;
+    points += gained;
+  }
+  return {};
+}
+
+}  // namespace
+
+Hint HintSearch::Find(const SearchBoard& board, const HintBudget& budget,
+                      const std::atomic<bool>* cancel) {
+  Hint hint;
+  SearchLine line = fLine.score >= 0 ? Rest(fLineStart, fLine, board) : SearchLine{};
+  SearchLimits limits;
+  limits.deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(budget.seconds));
+  limits.playouts = budget.playouts;
+  limits.cancel = cancel;
+  // Seeded from the board too: the same seed, board and kept line give the same answer, and the
+  // playouts differ from one move of a game to the next.
+  NestedSearch search(fSeed ^ board.Hash());
+  search.Run(board, 1, limits, line);
+  if ((cancel && cancel->load()) || line.presses.empty()) return hint;
+  fLineStart = board;
+  fLine = line;
+  const int press = line.presses.front();
+  hint.size = Select(board, press, hint.cells);
+  hint.found = hint.size > 0;
+  hint.column = board.CellColumn(press);
+  hint.row = board.CellRow(press);
+  hint.kind = board.Kind(press);
+  hint.points = board.Points(hint.size, hint.size == board.Pieces());
+  hint.lineScore = line.score;
+  return hint;
+}

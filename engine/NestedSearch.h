@@ -1,0 +1,74 @@
+// Anytime nested Monte-Carlo search: at each step every move is tried with a search one level
+// down, the best line met so far is followed, and it is kept when the time runs out.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "engine/SearchBoard.h"
+#include "engine/SearchMoves.h"
+
+// A line of presses from some board, as board indexes, and the points it makes there.
+struct SearchLine {
+  std::vector<uint16_t> presses;
+  int32_t score = -1;  // -1: no line yet
+};
+
+// When a search must stop: at the deadline, after a number of playouts, or when asked to.
+struct SearchLimits {
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  int64_t playouts = 0;  // 0: no limit
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+// A small, fast generator; the search's answers depend on nothing else, so a fixed seed and a
+// playout limit give the same answer every time.
+class SearchRandom {
+public:
+  explicit SearchRandom(uint64_t seed) : fState(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+  uint64_t Next() {
+    uint64_t z = (fState += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  uint32_t Below(uint32_t n) { return uint32_t((Next() >> 32) * n >> 32); }
+
+private:
+  uint64_t fState;
+};
+
+// Plays the line's presses on `board`; returns the points, or -1 if a press selects nothing.
+int32_t PlayLine(SearchBoard& board, const std::vector<uint16_t>& presses, size_t from = 0,
+                 size_t count = SIZE_MAX);
+
+class NestedSearch {
+public:
+  static constexpr int kMaxLevel = 3;
+
+  explicit NestedSearch(uint64_t seed) : fRandom(seed) {}
+
+  // Improves `best`, a line from `root` or none, with passes at `level` (1 to kMaxLevel) until
+  // the limits end the search, and at least until one move has been tried.
+  void Run(const SearchBoard& root, int level, const SearchLimits& limits, SearchLine& best);
+
+  // One random game from `board`, sparing the most numerous kind while other groups remain.
+  int32_t Playout(SearchBoard& board, std::vector<uint16_t>& presses);
+
+  int64_t Playouts() const { return fPlayouts; }
+  bool Stopped();
+
+private:
+  SearchLine Nested(const SearchBoard& board, int level, const SearchLine* seed);
+
+  SearchRandom fRandom;
+  MoveFinder fFinder;
+  GroupScan fScan;
+  SearchLimits fLimits;
+  int64_t fPlayouts = 0;
+  int64_t fLimitBase = 0;
+  bool fStopped = false;
+  std::vector<SearchMove> fMoves[kMaxLevel + 1];
+};

@@ -1,0 +1,242 @@
+// Groups and moves on a search board: the engine's exact selection, and the distinct selections
+// that presses can make, cached by the shape of their group.
+#include "engine/SearchMoves.h"
+
+namespace {
+
+// The engine's neighbour order: it decides where the search goes first, and so what a loop
+// cuts short.
+constexpr int kOrder[4] = {SearchBoard::kUp, SearchBoard::kRight, SearchBoard::kLeft,
+                           SearchBoard::kDown};
+// A mark past this ends the search around a loop, as in the engine.
+constexpr int kMarkLimit = 15;
+
+struct EngineSearch {
+  const SearchBoard& board;
+  int16_t marks[SearchBoard::kCells];
+
+  // `back` is the step to the cell the search came from: that neighbour is counted, not entered.
+  bool Check(int index, int kind, int back) {
+    bool found = false;
+    for (int d : kOrder) {
+      const int n = index + d;
+      if (board.Kind(n) != kind) continue;
+      if (++marks[n] > kMarkLimit) return true;
+      if (d == back) continue;
+      Check(n, kind, -d);
+      found = true;
+    }
+    return found;
+  }
+};
+
+}  // namespace
+
+int SelectAsEngine(const SearchBoard& board, int index, CellMask& cells) {
+  cells.Clear();
+  const int kind = board.Kind(index);
+  if (kind == 0) return 0;
+  EngineSearch search{board, {}};
+  search.marks[index] = 1;
+  if (!search.Check(index, kind, 0)) return 0;
+  int size = 0;
+  // Every column, not only the used ones: a shape being cached lies unsettled on its board.
+  for (int c = 0; c < board.Columns(); c++) {
+    const int16_t* column = search.marks + SearchBoard::Index(c, 0);
+    uint16_t lane = 0;
+    for (int r = 0; r < board.Rows(); r++)
+      if (column[r] > 0) lane = uint16_t(lane | 1u << r);
+    cells.lanes[c + 1] = lane;
+    size += LaneCount(lane);
+  }
+  return size;
+}
+
+int FloodGroup(const SearchBoard& board, int index, CellMask& cells, int* edges) {
+  cells.Clear();
+  const int kind = board.Kind(index);
+  if (edges) *edges = 0;
+  if (kind == 0) return 0;
+  uint16_t todo[SearchBoard::kMaxColumns * SearchBoard::kMaxRows];
+  int n = 0;
+  int size = 0;
+  int joins = 0;
+  todo[n++] = uint16_t(index);
+  cells.lanes[index / SearchBoard::kStride] = uint16_t(1u << index % SearchBoard::kStride);
+  while (n > 0) {
+    const int at = todo[--n];
+    size++;
+    for (int d : kOrder) {
+      const int next = at + d;
+      if (board.Kind(next) != kind) continue;
+      if (d == SearchBoard::kUp || d == SearchBoard::kRight) joins++;
+      uint16_t& lane = cells.lanes[next / SearchBoard::kStride];
+      const uint16_t bit = uint16_t(1u << next % SearchBoard::kStride);
+      if (lane & bit) continue;
+      lane = uint16_t(lane | bit);
+      todo[n++] = uint16_t(next);
+    }
+  }
+  if (edges) *edges = joins;
+  if (size < 2) {
+    cells.Clear();
+    return 0;
+  }
+  return size;
+}
+
+int Select(const SearchBoard& board, int index, CellMask& cells) {
+  int edges = 0;
+  const int size = FloodGroup(board, index, cells, &edges);
+  // Without a loop the engine's search walks the whole group once.
+  if (board.Rules() == SearchRules::kBenchmark || edges < size) return size;
+  return SelectAsEngine(board, index, cells);
+}
+
+namespace {
+
+// The high bit of every byte of `x` that is zero.
+inline uint64_t ZeroBytes(uint64_t x) {
+  const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((x & low7) + low7) | x | low7);
+}
+
+// The eight high bits of ZeroBytes gathered into one byte, byte 0's first.
+inline uint32_t Gather(uint64_t highBits) {
+  return uint32_t(((highBits >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// A column's sixteen rows as two words, row 0 in the low byte (the machine is little-endian).
+struct ColumnWords {
+  uint64_t lo, hi;
+  explicit ColumnWords(const uint8_t* cells) {
+    memcpy(&lo, cells, 8);
+    memcpy(&hi, cells + 8, 8);
+  }
+};
+
+}  // namespace
+
+int JoinedCells(const SearchBoard& board, int spared, CellMask& cells, int fromColumn) {
+  if (fromColumn == 0) cells.Clear();
+  else memset(cells.lanes + fromColumn + 1, 0, sizeof(uint16_t) * size_t(CellMask::kLanes - fromColumn - 1));
+  // With nothing spared, the spared test is the empty test again.
+  const uint64_t sparedBytes = uint64_t(spared) * 0x0101010101010101ull;
+  int count = 0;
+  for (int c = 0; c < fromColumn; c++) count += LaneCount(cells.lanes[c + 1]);
+  ColumnWords column(board.Column(fromColumn));
+  uint64_t equalLeftLo = 0;
+  uint64_t equalLeftHi = 0;
+  if (fromColumn > 0) {
+    const ColumnWords left(board.Column(fromColumn - 1));
+    equalLeftLo = ZeroBytes(column.lo ^ left.lo);
+    equalLeftHi = ZeroBytes(column.hi ^ left.hi);
+  }
+  for (int c = fromColumn; c < board.UsedColumns(); c++) {
+    const ColumnWords right(board.Column(c + 1));
+    // High bit of a row's byte where it equals the row above, the one below, the one right.
+    const uint64_t upLo = ZeroBytes(column.lo ^ (column.lo >> 8 | column.hi << 56));
+    const uint64_t upHi = ZeroBytes(column.hi ^ column.hi >> 8);
+    const uint64_t downLo = upLo << 8;
+    const uint64_t downHi = upHi << 8 | upLo >> 56;
+    const uint64_t rightLo = ZeroBytes(column.lo ^ right.lo);
+    const uint64_t rightHi = ZeroBytes(column.hi ^ right.hi);
+    const uint64_t keepLo = ~(ZeroBytes(column.lo) | ZeroBytes(column.lo ^ sparedBytes));
+    const uint64_t keepHi = ~(ZeroBytes(column.hi) | ZeroBytes(column.hi ^ sparedBytes));
+    const uint32_t joined =
+        Gather((upLo | downLo | rightLo | equalLeftLo) & keepLo) |
+        Gather((upHi | downHi | rightHi | equalLeftHi) & keepHi) << 8;
+    cells.lanes[c + 1] = uint16_t(joined);
+    count += LaneCount(joined);
+    equalLeftLo = rightLo;
+    equalLeftHi = rightHi;
+    column = right;
+  }
+  return count;
+}
+
+void GroupScan::Scan(const SearchBoard& board) {
+  count = 0;
+  CellMask seen;
+  seen.Clear();
+  CellMask group;
+  for (int c = 0; c < board.UsedColumns(); c++) {
+    for (int r = 0; r < board.Rows(); r++) {
+      const int start = SearchBoard::Index(c, r);
+      const int kind = board.Kind(start);
+      if (kind == 0) break;
+      if (seen.lanes[c + 1] >> r & 1) continue;
+      // A cell with no same-kind neighbour is no group: skip the fill. Those left and below were
+      // scanned already, so a match there would have marked this cell seen.
+      if (board.Kind(start + SearchBoard::kUp) != kind &&
+          board.Kind(start + SearchBoard::kRight) != kind)
+        continue;
+      int edges = 0;
+      const int size = FloodGroup(board, start, group, &edges);
+      for (int l = c + 1; l < CellMask::kLanes && group.lanes[l] != 0; l++)
+        seen.lanes[l] = uint16_t(seen.lanes[l] | group.lanes[l]);
+      groups[count++] = {uint16_t(start), uint8_t(kind), uint16_t(size), uint16_t(edges)};
+    }
+  }
+}
+
+const std::vector<MoveFinder::Choice>& MoveFinder::Choices(const CellMask& group, int firstLane,
+                                                           int lastLane, int lowRow) {
+  std::string key;
+  for (int l = firstLane; l <= lastLane; l++) {
+    const uint16_t lane = uint16_t(group.lanes[l] >> lowRow);
+    key.push_back(char(lane & 0xff));
+    key.push_back(char(lane >> 8));
+  }
+  auto found = fShapes.find(key);
+  if (found != fShapes.end()) return found->second;
+
+  // The shape alone decides the selections, wherever it lies and whatever surrounds it.
+  const int width = lastLane - firstLane + 1;
+  SearchBoard shape(SearchRules::kGame, width, SearchBoard::kMaxRows);
+  for (int c = 0; c < width; c++)
+    for (int r = 0; r < SearchBoard::kMaxRows; r++)
+      if (group.lanes[firstLane + c] >> (lowRow + r) & 1) shape.Put(c, r, 1);
+  std::vector<Choice> choices;
+  for (int c = 0; c < width; c++) {
+    for (int r = 0; r < SearchBoard::kMaxRows; r++) {
+      const int index = SearchBoard::Index(c, r);
+      if (shape.Kind(index) == 0) continue;
+      Choice choice{uint16_t(index), 0, {}};
+      choice.size = uint16_t(SelectAsEngine(shape, index, choice.cells));
+      bool seen = false;
+      for (const Choice& other : choices) seen = seen || other.cells == choice.cells;
+      if (!seen) choices.push_back(choice);
+    }
+  }
+  return fShapes.emplace(std::move(key), std::move(choices)).first->second;
+}
+
+void MoveFinder::Find(const SearchBoard& board, std::vector<SearchMove>& moves) {
+  moves.clear();
+  fScan.Scan(board);
+  for (int g = 0; g < fScan.count; g++) {
+    const GroupScan::Group& group = fScan.groups[g];
+    SearchMove move{group.first, group.kind, group.size, {}};
+    FloodGroup(board, group.first, move.cells);
+    if (board.Rules() == SearchRules::kBenchmark || group.edges < group.size) {
+      moves.push_back(move);
+      continue;
+    }
+    int firstLane = group.first / SearchBoard::kStride;
+    int lastLane = firstLane;
+    uint16_t all = 0;
+    for (int l = firstLane; l < CellMask::kLanes && move.cells.lanes[l] != 0; l++) {
+      lastLane = l;
+      all = uint16_t(all | move.cells.lanes[l]);
+    }
+    const int lowRow = __builtin_ctz(all);
+    for (const Choice& choice : Choices(move.cells, firstLane, lastLane, lowRow)) {
+      SearchMove m{uint16_t(choice.press + (firstLane - 1) * SearchBoard::kStride + lowRow),
+                   group.kind, choice.size, {}};
+      for (int l = firstLane; l <= lastLane; l++)
+        m.cells.lanes[l] = uint16_t(choice.cells.lanes[l - firstLane + 1] << lowRow);
+      moves.push_back(m);
+    }
+  }
+}

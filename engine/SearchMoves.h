@@ -1,0 +1,68 @@
+// Groups and moves on a search board: the engine's exact selection, and the distinct selections
+// that presses can make, cached by the shape of their group.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/SearchBoard.h"
+
+// The selection that a press on `index` makes, exactly as the engine's group search marks it:
+// under the game's rules a group with a loop can come out cut short, and which cells it keeps
+// depends on the cell pressed. Returns the number of cells, 0 when the press selects nothing.
+int SelectAsEngine(const SearchBoard& board, int index, CellMask& cells);
+
+// Every same-kind cell joined to `index` by edges; `edges` gets the joins inside the group.
+int FloodGroup(const SearchBoard& board, int index, CellMask& cells, int* edges = nullptr);
+
+// The selection under the board's rules: the flood fill when no loop can cut it short.
+int Select(const SearchBoard& board, int index, CellMask& cells);
+
+// Every cell that belongs to a group of two or more, leaving out the kind `spared` (0 leaves
+// out nothing); returns how many. No fill: each column's neighbours are compared eight at once.
+// Lanes left of `fromColumn` are kept as they are: after a removal only the columns from the
+// one left of the first changed column need finding again.
+int JoinedCells(const SearchBoard& board, int spared, CellMask& cells, int fromColumn = 0);
+
+// The groups of two or more cells, found in one pass; what a playout needs to pick one.
+struct GroupScan {
+  struct Group {
+    uint16_t first;  // a cell of the group: the lowest of its leftmost column
+    uint8_t kind;
+    uint16_t size;
+    uint16_t edges;
+  };
+  int count = 0;
+  Group groups[SearchBoard::kMaxColumns * SearchBoard::kMaxRows / 2];
+
+  void Scan(const SearchBoard& board);
+};
+
+struct SearchMove {
+  uint16_t press;  // the board index to press
+  uint8_t kind;
+  uint16_t size;
+  CellMask cells;
+};
+
+// Move generation with its cache: a group with loops is pressed once at every cell the first
+// time its shape is met, and the distinct selections kept with a cell that makes each.
+// One per search thread.
+class MoveFinder {
+public:
+  void Find(const SearchBoard& board, std::vector<SearchMove>& moves);
+  size_t CachedShapes() const { return fShapes.size(); }
+
+private:
+  struct Choice {
+    uint16_t press;  // relative to the shape's corner
+    uint16_t size;
+    CellMask cells;
+  };
+  const std::vector<Choice>& Choices(const CellMask& group, int firstLane, int lastLane, int lowRow);
+
+  GroupScan fScan;
+  std::unordered_map<std::string, std::vector<Choice>> fShapes;
+};

@@ -1,0 +1,34 @@
+// The solver: plays a whole board, searching before every press on several threads at once and
+// keeping the best line found across moves.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/SearchBoard.h"
+
+struct SolveOptions {
+  double moveSeconds = 0;   // time before each press; 0 to share boardSeconds out instead
+  double boardSeconds = 0;  // time for the whole board
+  int64_t movePlayouts = 0; // playouts per thread before each press; 0: no limit
+  int threads = 1;
+  int level = 1;            // the nesting level of the search
+  uint64_t seed = 1;
+};
+
+struct SolvedMove {
+  int column;  // the game's cell of the press, 1-based, rows from the top
+  int row;
+  int size;
+  int32_t points;
+};
+
+struct Solution {
+  std::vector<SolvedMove> moves;
+  int32_t total = 0;
+};
+
+// `onMove` hears each press as it is decided, so a long run shows its progress.
+Solution Solve(const SearchBoard& start, const SolveOptions& options,
+               const std::function<void(const SolvedMove&)>& onMove = nullptr);

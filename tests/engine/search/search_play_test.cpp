@@ -1,0 +1,100 @@
+// The searches' answers replayed on the engine itself: the solver's line scores what it claims,
+// a hint's cell selects the group it names, and a fixed seed gives the same hint again.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "engine/HintSearch.h"
+#include "engine/MatchEngine.h"
+#include "engine/SearchBoard.h"
+#include "engine/Solver.h"
+
+namespace {
+
+void DealSeed(MatchEngine& e, unsigned seed) {
+  srand(seed);
+  e.NewBoard();
+}
+
+TEST(SearchPlay, SolverLineReplaysInTheEngineToItsTotal) {
+  for (unsigned seed : {1u, 7u, 42u}) {
+    MatchEngine e;
+    DealSeed(e, seed);
+    SolveOptions options;
+    options.movePlayouts = 40;
+    options.threads = 2;
+    options.seed = seed;
+    const Solution s = Solve(SearchBoard::FromEngine(e), options);
+    ASSERT_FALSE(s.moves.empty());
+    int32_t sum = 0;
+    for (const SolvedMove& m : s.moves) {
+      ASSERT_FALSE(e.fGameOver);
+      e.PressCell(m.column, m.row);
+      ASSERT_TRUE(e.fHilighted) << m.column << "," << m.row << " selects nothing";
+      ASSERT_EQ(e.fSelectCount, m.size);
+      e.PressCell(m.column, m.row);
+      ASSERT_EQ(e.fCurrentPlay, m.points);
+      sum += m.points;
+    }
+    EXPECT_TRUE(e.fGameOver) << "the line stops before the end";
+    EXPECT_EQ(e.GetScore(), s.total);
+    EXPECT_EQ(sum, s.total);
+  }
+}
+
+// Hints followed at every move of a game: each cell selects what the hint names, and the kept
+// line means the game ends at least as well as the first hint's line promised.
+TEST(SearchPlay, FollowedHintsSelectWhatTheyNameAndKeepTheirPromise) {
+  MatchEngine e;
+  DealSeed(e, 5);
+  HintSearch search(3);
+  const HintBudget budget{10.0, 60};
+  int32_t promised = -1;
+  while (!e.fGameOver) {
+    const SearchBoard b = SearchBoard::FromEngine(e);
+    const Hint hint = search.Find(b, budget);
+    ASSERT_TRUE(hint.found);
+    if (promised < 0) promised = hint.lineScore;
+    e.PressCell(hint.column, hint.row);
+    ASSERT_TRUE(e.fHilighted);
+    ASSERT_EQ(e.fSelectCount, hint.size);
+    for (int c = 1; c <= e.fBoardX; c++)
+      for (int r = 1; r <= e.fBoardY; r++) {
+        const int i = b.IndexOfCell(c, r);
+        ASSERT_EQ(e.fSelectList[c][r] > 0,
+                  bool(hint.cells.lanes[i / SearchBoard::kStride] >> i % SearchBoard::kStride & 1))
+            << c << "," << r;
+      }
+    const int32_t before = e.GetScore();
+    e.PressCell(hint.column, hint.row);
+    ASSERT_EQ(e.GetScore() - before, hint.points);
+  }
+  EXPECT_GE(e.GetScore(), promised);
+  // No move left: no hint.
+  EXPECT_FALSE(search.Find(SearchBoard::FromEngine(e), budget).found);
+}
+
+TEST(SearchPlay, HintForAFixedSeedIsReproducible) {
+  MatchEngine e;
+  DealSeed(e, 11);
+  const SearchBoard b = SearchBoard::FromEngine(e);
+  const HintBudget budget{10.0, 300};
+  const Hint first = HintSearch(9).Find(b, budget);
+  ASSERT_TRUE(first.found);
+  for (int again = 0; again < 2; again++) {
+    const Hint hint = HintSearch(9).Find(b, budget);
+    EXPECT_EQ(hint.column, first.column);
+    EXPECT_EQ(hint.row, first.row);
+    EXPECT_EQ(hint.lineScore, first.lineScore);
+  }
+}
+
+TEST(SearchPlay, CancelledHintFindsNothing) {
+  MatchEngine e;
+  DealSeed(e, 2);
+  std::atomic<bool> cancel{true};
+  EXPECT_FALSE(HintSearch().Find(SearchBoard::FromEngine(e), HintBudget{10.0, 0}, &cancel).found);
+}
+
+}  // namespace

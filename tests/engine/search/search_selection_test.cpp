@@ -1,0 +1,148 @@
+// The search's board against the engine itself, on every press of many random games: the same
+// selection from every cell (loops cut short included), the same distinct moves, the same board
+// and points after each removal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "engine/MatchEngine.h"
+#include "engine/SearchBoard.h"
+#include "engine/SearchMoves.h"
+
+namespace {
+
+CellMask EngineMarks(const MatchEngine& e, const SearchBoard& b) {
+  CellMask m;
+  m.Clear();
+  for (int c = 1; c <= e.fBoardX; c++)
+    for (int r = 1; r <= e.fBoardY; r++)
+      if (e.fSelectList[c][r] > 0) {
+        const int i = b.IndexOfCell(c, r);
+        m.lanes[i / SearchBoard::kStride] |= uint16_t(1u << i % SearchBoard::kStride);
+      }
+  return m;
+}
+
+bool Contains(const std::vector<CellMask>& list, const CellMask& m) {
+  return std::find(list.begin(), list.end(), m) != list.end();
+}
+
+struct Tally {
+  int presses = 0;
+  int cutShort = 0;
+  int cellMatters = 0;  // groups whose selection depends on the cell pressed
+};
+
+// Every cell pressed on the engine's board and on the search's; then the distinct selections
+// against the move generator's.
+void CheckEveryPress(MatchEngine& e, MoveFinder& finder, Tally& tally) {
+  const SearchBoard b = SearchBoard::FromEngine(e);
+  std::vector<CellMask> distinct;
+  CellMask joined[6];  // by kind: the cells of groups of two or more
+  for (CellMask& m : joined) m.Clear();
+  for (int c = 1; c <= e.fBoardX; c++) {
+    for (int r = 1; r <= e.fBoardY; r++) {
+      e.BuildList(c, r);
+      e.TotalSelected();
+      const CellMask engine = EngineMarks(e, b);
+      const int engineSize = e.fHilighted ? e.fSelectCount : 0;
+      e.ClearSelectList();
+      e.fHilighted = false;
+
+      CellMask cells;
+      const int size = Select(b, b.IndexOfCell(c, r), cells);
+      ASSERT_EQ(size, engineSize) << "press " << c << "," << r;
+      ASSERT_TRUE(cells == engine) << "press " << c << "," << r;
+      CellMask whole;
+      const int group = FloodGroup(b, b.IndexOfCell(c, r), whole);
+      for (int l = 0; l < CellMask::kLanes; l++) joined[b.Kind(b.IndexOfCell(c, r))].lanes[l] |= whole.lanes[l];
+      tally.presses++;
+      tally.cutShort += size < group;
+      if (size > 0 && !Contains(distinct, cells)) distinct.push_back(cells);
+    }
+  }
+  // The joined cells without a fill, sparing each kind in turn.
+  for (int spared = 0; spared <= 5; spared++) {
+    CellMask expected;
+    expected.Clear();
+    for (int kind = 1; kind <= 5; kind++)
+      if (kind != spared)
+        for (int l = 0; l < CellMask::kLanes; l++) expected.lanes[l] |= joined[kind].lanes[l];
+    CellMask found;
+    JoinedCells(b, spared, found);
+    ASSERT_TRUE(found == expected) << "sparing " << spared;
+  }
+  std::vector<SearchMove> moves;
+  finder.Find(b, moves);
+  ASSERT_EQ(moves.size(), distinct.size());
+  for (const SearchMove& m : moves) {
+    ASSERT_TRUE(Contains(distinct, m.cells));
+    CellMask pressed;
+    ASSERT_EQ(Select(b, m.press, pressed), m.size);
+    ASSERT_TRUE(pressed == m.cells) << "the move's cell makes another selection";
+  }
+  // More moves than groups: a group whose loops give different presses different selections.
+  GroupScan scan;
+  scan.Scan(b);
+  tally.cellMatters += int(moves.size()) - scan.count;
+}
+
+// Deals from `kinds` kinds: fewer kinds make larger groups with more loops.
+void Deal(MatchEngine& e, std::mt19937& random, int kinds) {
+  for (int c = 1; c <= e.fBoardX; c++)
+    for (int r = 1; r <= e.fBoardY; r++) e.fBoard[c][r] = int(random() % unsigned(kinds)) + 1;
+  e.fTotalScore = 0;
+}
+
+TEST(SearchSelection, EqualsTheEngineOnEveryPressOfRandomGames) {
+  std::mt19937 random(2026);
+  MatchEngine e;
+  MoveFinder finder;
+  Tally tally;
+  // Five kinds as the game deals, then fewer for the large looped groups.
+  for (int kinds : {5, 5, 5, 5, 4, 4, 3, 3, 2, 1}) {
+    for (int game = 0; game < 3; game++) {
+      Deal(e, random, kinds);
+      SearchBoard b = SearchBoard::FromEngine(e);
+      while (!e.GameOver()) {
+        ASSERT_NO_FATAL_FAILURE(CheckEveryPress(e, finder, tally));
+        if (HasFatalFailure()) return;
+        // A random move: the press of a random cell of a random distinct selection.
+        std::vector<SearchMove> moves;
+        finder.Find(b, moves);
+        const SearchMove& m = moves[random() % moves.size()];
+        const int column = b.CellColumn(m.press);
+        const int row = b.CellRow(m.press);
+        e.PressCell(column, row);
+        ASSERT_EQ(e.fSelectCount, m.size);
+        e.PressCell(column, row);
+        ASSERT_EQ(b.Remove(m.cells, m.size), e.fCurrentPlay);
+        ASSERT_TRUE(b == SearchBoard::FromEngine(e)) << "the boards part after a removal";
+        ASSERT_EQ(b.HasMove(), !e.GameOver());
+      }
+    }
+  }
+  // The cases that make an equal search hard must have come up.
+  EXPECT_GT(tally.cutShort, 0);
+  EXPECT_GT(tally.cellMatters, 0);
+}
+
+// Under the benchmark's rules a group is every joined cell, loops or not, and scores (n - 2)^2
+// with 1000 more for the last group.
+TEST(SearchSelection, BenchmarkRulesTakeTheWholeGroup) {
+  SearchBoard b(SearchRules::kBenchmark, 15, 15);
+  for (int c = 0; c < 15; c++)
+    for (int r = 0; r < 15; r++) b.Put(c, r, 1);
+  b.Settle();
+  CellMask cells;
+  ASSERT_EQ(Select(b, SearchBoard::Index(7, 7), cells), 225);
+  EXPECT_EQ(b.Remove(cells, 225), 223 * 223 + 1000);
+  EXPECT_EQ(b.Pieces(), 0);
+  EXPECT_FALSE(b.HasMove());
+
+}
+
+}  // namespace
