@@ -11,6 +11,8 @@ enum : uint32 {
   kMsgHighScores = ZvFourCC("bxHS"),
   kMsgUndo = ZvFourCC("bxOU"),
   kMsgLastGame = ZvFourCC("bxOL"),
+  kMsgHint = ZvFourCC("bxOH"),
   kMsgShowBoard = ZvFourCC("mn*V"),  // the window to itself, on "Ok"
   kMsgLoadIcon = ZvFourCC("zvIC"),   // the window to itself, once its first frame is on its way
+  kMsgHintFound = ZvFourCC("ht*F"),  // the hint's search to the window, with the cell to press
 };

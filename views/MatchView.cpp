@@ -33,3 +33,11 @@ void MatchView::MouseDown(BPoint where) {
   TranslatePoint(where, &column, &row);
   if (PressCell(column, row)) Window()->PostMessage(kMsgGameOver);
 }
+
+void MatchView::ShowHint(int column, int row) {
+  if (fHilighted) {
+    ClearSelectList();
+    fHilighted = false;
+  }
+  PressCell(column, row);
+}
