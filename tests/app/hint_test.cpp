@@ -2,6 +2,7 @@
 // pending hint gives way to the player's press, to a command and to the program's end.
 #include <cstdlib>
 #include <future>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -45,16 +46,6 @@ protected:
   std::string Points() {
     return Locked<std::string>([&] { return std::string(fView->PointsText().String()); });
   }
-  // The first piece that is marked, or unmarked.
-  std::pair<int, int> Piece(bool marked) {
-    return Locked<std::pair<int, int>>([&] {
-      for (int c = 1; c <= 25; c++)
-        for (int r = 1; r <= 12; r++)
-          if (fView->fBoard[c][r] != 0 && (fView->fSelectList[c][r] > 0) == marked)
-            return std::make_pair(c, r);
-      return std::make_pair(0, 0);
-    });
-  }
   ScoreView* Scores() { return dynamic_cast<ScoreView*>(fWindow->FindView("ScoreView")); }
   // Hint, asked straight on the window (a shortcut would be posted behind input injected after
   // it), returning once the search is under way.
@@ -67,50 +58,67 @@ protected:
   }
 };
 
+// The board of `rows` after presses on the given cells.
+MatchEngine Pressed(const Rows& rows, std::initializer_list<std::pair<int, int>> cells) {
+  MatchEngine engine;
+  LoadBoard(engine, rows);
+  for (const auto& [column, row] : cells) engine.PressCell(column, row);
+  return engine;
+}
+
+// The outline's trace lines that a repaint of `engine` prints.
+std::string OutlineLines(const MatchEngine& engine) {
+  std::string lines;
+  for (int c = 1; c <= 25; c++)
+    for (int r = 1; r <= 12; r++)
+      if (engine.fSelectList[c][r] > 0)
+        lines += std::to_string(c) + ",  " + std::to_string(r) + ",  " + std::to_string(c * 24) + "\n";
+  return lines;
+}
+
 TEST_F(HintSession, SelectsTheGroupOfTheSearchedCellAsAPressWould) {
   const Rows deal = Deal(4);
   Load(deal);
   SetBudget(kFixedBudget);
-  // What the search recommends for this board, and what a press on its cell selects.
-  const Hint hint = Locked<Hint>(
-      [&] { return HintSearch().Find(SearchBoard::FromEngine(*fView), kFixedBudget); });
-  ASSERT_TRUE(hint.found);
-  MatchEngine probe;
-  LoadBoard(probe, deal);
-  probe.PressCell(hint.column, hint.row);
-  ASSERT_EQ(probe.fSelectCount, hint.size);
-  std::string outline;
-  for (int c = 1; c <= 25; c++)
-    for (int r = 1; r <= 12; r++)
-      if (probe.fSelectList[c][r] > 0)
-        outline += std::to_string(c) + ",  " + std::to_string(r) + ",  " +
-                   std::to_string(c * 24) + "\n";
+  // The window's search has a twin here: the same asks on the same board get the same answers.
+  HintSearch twin;
+  const SearchBoard board = Locked<SearchBoard>([&] { return SearchBoard::FromEngine(*fView); });
+  const Hint first = twin.Find(board, kFixedBudget);
+  ASSERT_TRUE(first.found);
+  const MatchEngine hinted = Pressed(deal, {{first.column, first.row}});
+  ASSERT_EQ(hinted.fSelectCount, first.size);
 
   ::testing::internal::CaptureStdout();
   Shortcut("h");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), outline) << "the outline, and no press";
-  EXPECT_EQ(Marked(), MarkText(probe));
-  const std::string worth = "Current play: " + std::to_string(hint.size) +
-                            "  Points: " + std::to_string(hint.points) + " ";
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), OutlineLines(hinted))
+      << "the outline, and no press";
+  EXPECT_EQ(Marked(), MarkText(hinted));
+  const std::string worth = "Current play: " + std::to_string(first.size) +
+                            "  Points: " + std::to_string(first.points) + " ";
   EXPECT_EQ(Points().rfind(worth, 0), 0u) << Points();
 
-  // A press elsewhere only drops it.
-  const auto [outside, outsideRow] = Piece(false);
-  PressCell(outside, outsideRow);
+  // A press on another group only drops the hint's; the next press selects that group.
+  std::pair<int, int> other;
+  for (int c = 1; c <= 25 && other.first == 0; c++)
+    for (int r = 1; r <= 12 && other.first == 0; r++)
+      if (hinted.fSelectList[c][r] == 0 && Pressed(deal, {{c, r}}).fHilighted) other = {c, r};
+  ASSERT_NE(other.first, 0);
+  PressCell(other.first, other.second);
   EXPECT_FALSE(Hilighted());
   EXPECT_EQ(Board(), Drawn(deal));
+  PressCell(other.first, other.second);
+  ASSERT_EQ(Marked(), MarkText(Pressed(deal, {other})));
 
-  // Asked again from the menu, over a group the player has selected: the hint takes its place,
-  // and a press inside it removes it.
-  PressCell(outside, outsideRow);
+  // Asked again, from the menu: the hint takes the place of the player's group, and a press
+  // on it takes it.
+  const Hint second = twin.Find(board, kFixedBudget);
+  ASSERT_TRUE(second.found);
   Choose(1, 2);
-  ASSERT_TRUE(Hilighted());
-  const int32 size = Locked<int32>([&] { return fView->fSelectCount; });
-  const auto [inside, insideRow] = Piece(true);
-  PressCell(inside, insideRow);
+  EXPECT_EQ(Marked(), MarkText(Pressed(deal, {{second.column, second.row}})));
+  PressCell(second.column, second.row);
   EXPECT_FALSE(Hilighted());
-  EXPECT_EQ(Total(), size * (size - 1));
-  EXPECT_NE(Board(), Drawn(deal));
+  EXPECT_EQ(Total(), second.points);
+  EXPECT_EQ(Board(), Render(Pressed(deal, {{second.column, second.row}, {second.column, second.row}})));
 }
 
 TEST_F(HintSession, DoesNothingBehindTheScoresOrOnceTheGameIsOver) {
