@@ -35,16 +35,24 @@ const Rows kSmall = {"AAB", "BCB"};
 
 class HintSession : public GameSession {
 protected:
+  // Reads with the looper locked, between two of its messages.
+  template <typename T>
+  T Locked(BLooper* looper, const std::function<T()>& read) {
+    EXPECT_TRUE(looper->Lock()) << "the looper has quit";
+    T value = read();
+    looper->Unlock();
+    return value;
+  }
   void SetBudget(const HintBudget& budget) {
-    Locked<bool>([&] {
+    Locked<bool>(fWindow, [&] {
       fWindow->Hints().SetBudget(budget);
       return true;
     });
   }
-  bool Hilighted() { return Locked<bool>([&] { return fView->fHilighted; }); }
-  Rows Marked() { return Locked<Rows>([&] { return MarkText(*fView); }); }
+  bool Hilighted() { return Locked<bool>(fWindow, [&] { return fView->fHilighted; }); }
+  Rows Marked() { return Locked<Rows>(fWindow, [&] { return MarkText(*fView); }); }
   std::string Points() {
-    return Locked<std::string>([&] { return std::string(fView->PointsText().String()); });
+    return Locked<std::string>(fWindow, [&] { return std::string(fView->PointsText().String()); });
   }
   ScoreView* Scores() { return dynamic_cast<ScoreView*>(fWindow->FindView("ScoreView")); }
   // Hint, asked straight on the window (a shortcut would be posted behind input injected after
@@ -82,7 +90,7 @@ TEST_F(HintSession, SelectsTheGroupOfTheSearchedCellAsAPressWould) {
   SetBudget(kFixedBudget);
   // The window's search has a twin here: the same asks on the same board get the same answers.
   HintSearch twin;
-  const SearchBoard board = Locked<SearchBoard>([&] { return SearchBoard::FromEngine(*fView); });
+  const SearchBoard board = Locked<SearchBoard>(fWindow, [&] { return SearchBoard::FromEngine(*fView); });
   const Hint first = twin.Find(board, kFixedBudget);
   ASSERT_TRUE(first.found);
   const MatchEngine hinted = Pressed(deal, {{first.column, first.row}});
@@ -135,17 +143,17 @@ TEST_F(HintSession, DoesNothingBehindTheScoresOrOnceTheGameIsOver) {
     if (test.endGame) {
       PressCell(1, 12);
       PressCell(1, 12);
-      ASSERT_TRUE(Locked<bool>([&] { return fView->fGameOver; }));
+      ASSERT_TRUE(Locked<bool>(fWindow, [&] { return fView->fGameOver; }));
     } else {
       Choose(0, 1);
     }
-    ASSERT_EQ(Locked<int32>([&] { return fWindow->CurrentView(); }), kViewScores);
-    const bool entry = Locked<bool>([&] { return !Scores()->IsDismissed(); });
+    ASSERT_EQ(Locked<int32>(fWindow, [&] { return fWindow->CurrentView(); }), kViewScores);
+    const bool entry = Locked<bool>(fWindow, [&] { return !Scores()->IsDismissed(); });
     const Rows board = Board();
 
     Shortcut("h");
-    EXPECT_EQ(Locked<int32>([&] { return fWindow->CurrentView(); }), kViewScores);
-    EXPECT_EQ(Locked<bool>([&] { return !Scores()->IsDismissed(); }), entry);
+    EXPECT_EQ(Locked<int32>(fWindow, [&] { return fWindow->CurrentView(); }), kViewScores);
+    EXPECT_EQ(Locked<bool>(fWindow, [&] { return !Scores()->IsDismissed(); }), entry);
     EXPECT_FALSE(Hilighted());
     EXPECT_EQ(Board(), board);
 
@@ -153,7 +161,7 @@ TEST_F(HintSession, DoesNothingBehindTheScoresOrOnceTheGameIsOver) {
     if (entry) fWindow->PostMessage(kMsgScoreCancel);
     fWindow->PostMessage(kMsgScoreOk);
     fApp->WaitIdle();
-    ASSERT_EQ(Locked<int32>([&] { return fWindow->CurrentView(); }), kViewBoard);
+    ASSERT_EQ(Locked<int32>(fWindow, [&] { return fWindow->CurrentView(); }), kViewBoard);
     EXPECT_FALSE(Hilighted());
   }
 }
