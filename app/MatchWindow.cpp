@@ -28,7 +28,8 @@ const char* const kAboutText =
 MatchWindow::MatchWindow()
     : BWindow(BRect(100, 100, 701, 426), "Zorvane Vovodid", B_TITLED_WINDOW,
               B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE, B_CURRENT_WORKSPACE),
-      fScoreView(nullptr) {
+      fScoreView(nullptr),
+      fHints(this) {
   // Both content views get this frame; it reaches past the window's bottom-right corner.
   BRect contentFrame(0, 20, 610, 350);
 
@@ -50,6 +51,7 @@ MatchWindow::MatchWindow()
   fOptionsMenu = new BMenu("Options", B_ITEMS_IN_COLUMN);
   fUndoItem = new BMenuItem("Undo", new BMessage(kMsgUndo), 'U', B_CONTROL_KEY);
   fLastGameItem = new BMenuItem("Last Game", new BMessage(kMsgLastGame), 'L', B_CONTROL_KEY);
+  fHintItem = new BMenuItem("Hint", new BMessage(kMsgHint), 'H', B_CONTROL_KEY);
 
   // The high-score view goes between the board and the menu bar.
   AddChild(fMatchView);
@@ -65,6 +67,7 @@ MatchWindow::MatchWindow()
   fFileMenu->AddItem(fExitItem);
   fOptionsMenu->AddItem(fUndoItem);
   fOptionsMenu->AddItem(fLastGameItem);
+  fOptionsMenu->AddItem(fHintItem);
 
   // Before the window is mapped, so that a desktop has the icon when it first shows it.
   Canvas icon(kWindowIconSide, kWindowIconSide);
@@ -76,7 +79,15 @@ MatchWindow::MatchWindow()
 
 MatchWindow::~MatchWindow() {}
 
+void MatchWindow::DispatchMessage(BMessage* message, BHandler* handler) {
+  // A press anywhere means the player has moved on from a hint still being searched for.
+  if (message->what == B_MOUSE_DOWN) fHints.Cancel();
+  BWindow::DispatchMessage(message, handler);
+}
+
 void MatchWindow::MessageReceived(BMessage* message) {
+  // So does every command; the answer itself is none.
+  if (message->what != kMsgHintFound) fHints.Cancel();
   switch (message->what) {
     case kMsgNameControl:
       break;
@@ -92,9 +103,12 @@ void MatchWindow::MessageReceived(BMessage* message) {
       fMatchView->LastGame();
       break;
     case kMsgUndo:
-      // Nothing to take back once the game has ended, nor from behind the high-score table.
-      if (fCurrentView == kViewScores || fMatchView->fGameOver) break;
+      if (!BoardInPlay()) break;
       fMatchView->Undo();
+      break;
+    case kMsgHint:
+    case kMsgHintFound:
+      HandleHint(message);
       break;
     case kMsgAbout:
       ShowAbout();
@@ -137,6 +151,22 @@ bool MatchWindow::LeaveScores() {
   if (!fScoreView->IsDismissed()) return false;
   ChangeView(kViewBoard);
   return true;
+}
+
+// Nothing to take back or to hint at once the game has ended, nor from behind the high-score
+// table.
+bool MatchWindow::BoardInPlay() const {
+  return fCurrentView == kViewBoard && !fMatchView->fGameOver;
+}
+
+void MatchWindow::HandleHint(BMessage* message) {
+  if (message->what == kMsgHint) {
+    if (BoardInPlay()) fHints.Ask(SearchBoard::FromEngine(*fMatchView));
+    return;
+  }
+  int column;
+  int row;
+  if (fHints.Take(message, &column, &row) && BoardInPlay()) fMatchView->ShowHint(column, row);
 }
 
 void MatchWindow::HandleScoreFlow(BMessage* message) {

@@ -1,6 +1,7 @@
 // The main window: the board and the high-score view in one frame, the menus and every command.
 #pragma once
 
+#include "app/HintWorker.h"
 #include "toolkit/interface/BWindow.h"
 
 class BMenu;
@@ -21,6 +22,7 @@ public:
   MatchWindow();
   ~MatchWindow() override;
 
+  void DispatchMessage(BMessage* message, BHandler* handler) override;
   void MessageReceived(BMessage* message) override;
   bool QuitRequested() override;
 
@@ -28,6 +30,9 @@ public:
   void ChangeView(int32 view);
   // kViewBoard or kViewScores: the view in front.
   int32 CurrentView() const { return fCurrentView; }
+  // The hint's search, for tests and measurements: its budget (set with the window locked),
+  // and a wait until it is under way.
+  HintWorker& Hints() { return fHints; }
 
 private:
   // The end of a game, the high-score table and its buttons, and the way back to the board.
@@ -35,6 +40,9 @@ private:
   // New and Last Game from behind the high-score view: false while a name entry is pending,
   // otherwise the board comes back first.
   bool LeaveScores();
+  // Undo and Hint act only on a game still being played, with the board in front.
+  bool BoardInPlay() const;
+  void HandleHint(BMessage* message);
   void ShowAbout();
 
   MatchView* fMatchView;
@@ -49,4 +57,7 @@ private:
   BMenu* fOptionsMenu;
   BMenuItem* fUndoItem;
   BMenuItem* fLastGameItem;
+  BMenuItem* fHintItem;
+  // A member, so that its thread is joined before the window it posts to is taken down.
+  HintWorker fHints;
 };

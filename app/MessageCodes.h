@@ -11,5 +11,7 @@ enum : uint32 {
   kMsgHighScores = ZvFourCC("bxHS"),
   kMsgUndo = ZvFourCC("bxOU"),
   kMsgLastGame = ZvFourCC("bxOL"),
+  kMsgHint = ZvFourCC("bxOH"),
   kMsgShowBoard = ZvFourCC("mn*V"),  // the window to itself, on "Ok"
+  kMsgHintFound = ZvFourCC("ht*F"),  // the hint's search to the window, with the cell to press
 };

@@ -1,4 +1,5 @@
-// Time from a mouse press to the frame it causes, through the game's own window on the headless display.
+// Time from a mouse press, or a hint asked for, to the frame it causes, through the game's own
+// window on the headless display.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,59 +83,94 @@ double Percentile(std::vector<double> samples, double fraction) {
   return samples[at];
 }
 
+// The game started on the headless display, its window, and the times taken.
+struct Game {
+  std::unique_ptr<zv::testing::HeadlessApp> app;
+  MatchWindow* window = nullptr;
+  MatchView* view = nullptr;
+  int64 presentedBefore = 0;
+  std::vector<double> samples;  // microseconds
+
+  bool Start(benchmark::State& state) {
+    app = zv::testing::HeadlessApp::Start([] { return new Application1(); });
+    app->WaitIdle();
+    app->OnMain([&] { window = dynamic_cast<MatchWindow*>(be_app->WindowAt(0)); });
+    if (window == nullptr || !window->Lock()) {
+      state.SkipWithError("the game's window did not open");
+      return false;
+    }
+    view = dynamic_cast<MatchView*>(window->FindView("MatchView"));
+    window->Unlock();
+    presentedBefore = Presented();
+    samples.reserve(size_t(state.max_iterations));
+    return view != nullptr;
+  }
+  int64 Presented() const {
+    HeadlessBackend::WindowState now;
+    static_cast<HeadlessBackend*>(be_app->Backend())->GetWindow(zv::testing::WindowRef(window).Id(), &now);
+    return now.presented;
+  }
+  // One iteration: from handing `input` to the display until everything is idle again.
+  void Time(benchmark::State& state, const std::function<void()>& input) {
+    const Clock::time_point start = Clock::now();
+    input();
+    app->WaitIdle();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    samples.push_back(seconds * 1e6);
+  }
+  // Each input timed should have presented exactly one frame.
+  void Finish(benchmark::State& state, const char* whatFailed) {
+    if (Presented() - presentedBefore != int64(samples.size())) state.SkipWithError(whatFailed);
+    state.counters["p50_us"] = Percentile(samples, 0.50);
+    state.counters["p99_us"] = Percentile(samples, 0.99);
+    state.counters["max_us"] = Percentile(samples, 1.0);
+    app->Quit();
+  }
+};
+
 // Each iteration is one press, select and deselect in turn, timed from handing the press to
 // the display until the window has presented the frame it caused and everything is idle.
 void BM_PressToPresentedFrame(benchmark::State& state) {
   QuietStdout quiet;
-  auto app = zv::testing::HeadlessApp::Start([] { return new Application1(); });
-  app->WaitIdle();
-  MatchWindow* window = nullptr;
-  app->OnMain([&] { window = dynamic_cast<MatchWindow*>(be_app->WindowAt(0)); });
-  if (window == nullptr || !window->Lock()) {
-    state.SkipWithError("the game's window did not open");
-    return;
-  }
-  auto* view = dynamic_cast<MatchView*>(window->FindView("MatchView"));
+  Game game;
+  if (!game.Start(state)) return;
   BPoint select, deselect;
-  const bool found = view != nullptr && FindCells(*view, &select, &deselect);
-  window->Unlock();
+  game.window->Lock();
+  const bool found = FindCells(*game.view, &select, &deselect);
+  game.window->Unlock();
   if (!found) {
     state.SkipWithError("no group on the dealt board");
     return;
   }
 
-  const zv::testing::WindowRef ref(window);
-  auto* display = static_cast<HeadlessBackend*>(be_app->Backend());
-  HeadlessBackend::WindowState before;
-  display->GetWindow(ref.Id(), &before);
-  std::vector<double> samples;
-  samples.reserve(size_t(state.max_iterations));
+  const zv::testing::WindowRef ref(game.window);
   bool selected = false;
   for (auto _ : state) {
     const BPoint where = selected ? deselect : select;
-    const Clock::time_point start = Clock::now();
-    app->MouseDown(ref, where);
-    app->WaitIdle();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    samples.push_back(seconds * 1e6);
+    game.Time(state, [&] { game.app->MouseDown(ref, where); });
     // The release changes nothing on the board; it keeps the window's idea of the buttons right.
     state.PauseTiming();
-    app->MouseUp(ref, where);
-    app->WaitIdle();
+    game.app->MouseUp(ref, where);
+    game.app->WaitIdle();
     selected = !selected;
     state.ResumeTiming();
   }
-
-  HeadlessBackend::WindowState after;
-  display->GetWindow(ref.Id(), &after);
-  if (after.presented - before.presented != int64(samples.size()))
-    state.SkipWithError("a press did not present exactly one frame");
-  state.counters["p50_us"] = Percentile(samples, 0.50);
-  state.counters["p99_us"] = Percentile(samples, 0.99);
-  state.counters["max_us"] = Percentile(samples, 1.0);
-  app->Quit();
+  game.Finish(state, "a press did not present exactly one frame");
 }
 BENCHMARK(BM_PressToPresentedFrame)->UseManualTime()->Iterations(4000)->Unit(benchmark::kMicrosecond);
+
+// Each iteration is one Ctrl+H on the dealt board, at the game's own budget, timed until the
+// hinted group's frame is presented: the search and the window's part of the way. The hint
+// replaces the last one's selection, so nothing has to be dropped in between.
+void BM_HintToPresentedFrame(benchmark::State& state) {
+  QuietStdout quiet;
+  Game game;
+  if (!game.Start(state)) return;
+  const zv::testing::WindowRef ref(game.window);
+  for (auto _ : state) game.Time(state, [&] { game.app->KeyDown(ref, "h", B_CONTROL_KEY); });
+  game.Finish(state, "a hint did not present exactly one frame");
+}
+BENCHMARK(BM_HintToPresentedFrame)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

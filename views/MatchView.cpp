@@ -74,3 +74,11 @@ void MatchView::InvalidateChanges(const Look& before, const Look& now) {
   if (before.points != now.points || std::memcmp(before.cells, now.cells, sizeof now.cells) == 0)
     Invalidate(PointsFrame());
 }
+
+void MatchView::ShowHint(int column, int row) {
+  if (fHilighted) {
+    ClearSelectList();
+    fHilighted = false;
+  }
+  PressCell(column, row);
+}

@@ -23,6 +23,9 @@ public:
 
   // A point of this view to its 1-based cell, which may lie just outside the board.
   void TranslatePoint(BPoint point, int* column, int* row);
+  // Selects the group that a press on the cell would select, in place of any group shown,
+  // with no press's trace line: nothing was pressed.
+  void ShowHint(int column, int row);
 
   void UpdateBoard();
   void DrawSquare(BPoint topLeft, int32 kind);

@@ -49,7 +49,7 @@ TEST_F(GameSession, MenusHoldTheirItemsInOrder) {
   const std::vector<std::vector<Item>> menus = {
       {{"New", kMsgNew, 'N'}, {"High Scores", kMsgHighScores, 0}, {"About", kMsgAbout, 0},
        {"Exit", kMsgExit, 0}},
-      {{"Undo", kMsgUndo, 'U'}, {"Last Game", kMsgLastGame, 'L'}},
+      {{"Undo", kMsgUndo, 'U'}, {"Last Game", kMsgLastGame, 'L'}, {"Hint", kMsgHint, 'H'}},
   };
   const char* titles[] = {"File", "Options"};
   ASSERT_TRUE(fWindow->Lock());
