@@ -106,17 +106,34 @@ SearchLine NestedSearch::Nested(const SearchBoard& board, int level, const Searc
   }
 }
 
-void NestedSearch::Run(const SearchBoard& root, int level, const SearchLimits& limits,
-                       SearchLine& best) {
+void NestedSearch::SetLimits(const SearchLimits& limits) {
   fLimits = limits;
   fLimitBase = fPlayouts;
   fStopped = false;
+}
+
+SearchLine NestedSearch::Search(const SearchBoard& board, int level) {
+  if (level <= 0) {
+    SearchBoard at = board;
+    SearchLine line;
+    line.score = Playout(at, line.presses);
+    return line;
+  }
+  return Nested(board, std::min(level, kMaxLevel), nullptr);
+}
+
+void NestedSearch::Run(const SearchBoard& root, int level, const SearchLimits& limits,
+                       SearchLine& best) {
+  SetLimits(limits);
   if (!root.HasMove()) {
     best = {{}, 0};
     return;
   }
   level = std::clamp(level, 1, kMaxLevel);
+  // With no limit at all, one pass: passes would otherwise repeat for ever.
+  const bool limited = limits.playouts > 0 || limits.cancel ||
+                       limits.deadline != std::chrono::steady_clock::time_point::max();
   do {
     best = Nested(root, level, best.score >= 0 ? &best : nullptr);
-  } while (!Stopped());
+  } while (limited && !Stopped());
 }

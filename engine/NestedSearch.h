@@ -27,14 +27,17 @@ struct SearchLimits {
 // playout limit give the same answer every time.
 class SearchRandom {
 public:
-  explicit SearchRandom(uint64_t seed) : fState(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
-  uint64_t Next() {
-    uint64_t z = (fState += 0x9E3779B97F4A7C15ull);
+  // The seed is mixed first: nearby seeds, as the solver's threads get, must not give streams
+  // that are one another shifted by a step.
+  explicit SearchRandom(uint64_t seed) : fState(Mix(seed ^ 0x632BE59BD9B4E019ull)) {}
+  uint64_t Next() { return Mix(fState += 0x9E3779B97F4A7C15ull); }
+  uint32_t Below(uint32_t n) { return uint32_t((Next() >> 32) * n >> 32); }
+
+  static uint64_t Mix(uint64_t z) {
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
   }
-  uint32_t Below(uint32_t n) { return uint32_t((Next() >> 32) * n >> 32); }
 
 private:
   uint64_t fState;
@@ -51,10 +54,17 @@ public:
   explicit NestedSearch(uint64_t seed) : fRandom(seed) {}
 
   // Improves `best`, a line from `root` or none, with passes at `level` (1 to kMaxLevel) until
-  // the limits end the search, and at least until one move has been tried.
+  // the limits end the search, and at least until one move has been tried; with no limits set,
+  // one whole pass.
   void Run(const SearchBoard& root, int level, const SearchLimits& limits, SearchLine& best);
 
-  // One random game from `board`, sparing the most numerous kind while other groups remain.
+  // The line that one search at `level` finds from `board`: a playout at level 0. For a caller
+  // that spreads the top level over threads; SetLimits first.
+  SearchLine Search(const SearchBoard& board, int level);
+  void SetLimits(const SearchLimits& limits);
+
+  // One random game from `board`, every group equally likely, sparing the kind with the most
+  // pieces at the start until only its groups remain.
   int32_t Playout(SearchBoard& board, std::vector<uint16_t>& presses);
 
   int64_t Playouts() const { return fPlayouts; }
@@ -65,7 +75,6 @@ private:
 
   SearchRandom fRandom;
   MoveFinder fFinder;
-  GroupScan fScan;
   SearchLimits fLimits;
   int64_t fPlayouts = 0;
   int64_t fLimitBase = 0;

@@ -3,6 +3,7 @@
 #include "engine/Solver.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -15,6 +16,61 @@ using Clock = std::chrono::steady_clock;
 
 Clock::duration Seconds(double s) {
   return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+}
+
+using Searches = std::vector<std::unique_ptr<NestedSearch>>;
+
+// One pass of the search at `level` whose top level is shared out over the threads: at each
+// step the moves are taken in turn by whichever thread is free, each searched one level down,
+// and the best line met is followed. Returns early, with the best line so far, once stopped.
+bool ParallelPass(const SearchBoard& root, int level, Searches& searches, SearchLine& best) {
+  MoveFinder finder;
+  std::vector<SearchMove> moves;
+  SearchBoard at = root;
+  int32_t points = 0;
+  std::vector<uint16_t> played;
+  for (;;) {
+    finder.Find(at, moves);
+    if (moves.empty()) {
+      if (points > best.score) best = {played, points};
+      return false;
+    }
+    std::vector<SearchLine> lines(moves.size());
+    std::vector<char> done(moves.size(), 0);
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stopped{false};
+    auto work = [&](NestedSearch& search) {
+      for (size_t i; (i = next.fetch_add(1)) < moves.size();) {
+        SearchBoard child = at;
+        const int32_t gained = child.Remove(moves[i].cells, moves[i].size);
+        lines[i] = search.Search(child, level - 1);
+        lines[i].score += gained;
+        done[i] = 1;
+        if (search.Stopped()) {
+          stopped = true;
+          return;
+        }
+      }
+    };
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < searches.size(); t++) workers.emplace_back(work, std::ref(*searches[t]));
+    work(*searches[0]);
+    for (std::thread& w : workers) w.join();
+    // In move order, so the answer never depends on which thread took which move.
+    for (size_t i = 0; i < moves.size(); i++) {
+      if (!done[i] || points + lines[i].score <= best.score) continue;
+      best.presses = played;
+      best.presses.push_back(moves[i].press);
+      best.presses.insert(best.presses.end(), lines[i].presses.begin(), lines[i].presses.end());
+      best.score = points + lines[i].score;
+    }
+    if (stopped) return true;
+    const uint16_t press = best.presses[played.size()];
+    CellMask cells;
+    const int size = Select(at, press, cells);
+    points += at.Remove(cells, size);
+    played.push_back(press);
+  }
 }
 
 }  // namespace
@@ -45,15 +101,25 @@ Solution Solve(const SearchBoard& start, const SolveOptions& options,
       const double presses = best.score >= 0 ? double(best.presses.size()) : 40.0;
       limits.deadline = now + Seconds(std::max(0.0, left * 2.0 / (presses + 2.0)));
     }
-    std::vector<SearchLine> lines(size_t(threads), best);
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threads; t++)
-      workers.emplace_back([&, t] { searches[size_t(t)]->Run(board, options.level, limits, lines[size_t(t)]); });
-    searches[0]->Run(board, options.level, limits, lines[0]);
-    for (std::thread& w : workers) w.join();
-    // Ties go to the lowest thread, so one thread's answer never depends on the others' timing.
-    for (const SearchLine& line : lines)
-      if (line.score > best.score) best = line;
+    if (options.level >= 2) {
+      // Deep searches share each step's moves out over the threads.
+      for (auto& search : searches) search->SetLimits(limits);
+      const bool limited = options.moveSeconds > 0 || options.boardSeconds > 0 || options.movePlayouts > 0;
+      while (ParallelPass(board, options.level, searches, best) == false && limited &&
+             !searches[0]->Stopped()) {
+      }
+    } else {
+      // A level-1 step is too short to share out: each thread runs whole searches of its own.
+      std::vector<SearchLine> lines(size_t(threads), best);
+      std::vector<std::thread> workers;
+      for (int t = 1; t < threads; t++)
+        workers.emplace_back([&, t] { searches[size_t(t)]->Run(board, 1, limits, lines[size_t(t)]); });
+      searches[0]->Run(board, 1, limits, lines[0]);
+      for (std::thread& w : workers) w.join();
+      // Ties go to the lowest thread, so one thread's answer never depends on the others' timing.
+      for (const SearchLine& line : lines)
+        if (line.score > best.score) best = line;
+    }
 
     const uint16_t press = best.presses.front();
     CellMask cells;

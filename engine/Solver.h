@@ -12,6 +12,7 @@ struct SolveOptions {
   double moveSeconds = 0;   // time before each press; 0 to share boardSeconds out instead
   double boardSeconds = 0;  // time for the whole board
   int64_t movePlayouts = 0; // playouts per thread before each press; 0: no limit
+  // With none of the three set, each press gets one whole pass of the search.
   int threads = 1;
   int level = 1;            // the nesting level of the search
   uint64_t seed = 1;

@@ -25,7 +25,7 @@ const char kUsage[] =
     "  --budget SECONDS  search time before each press (default 1)\n"
     "  --board-budget S  search time for each whole board, shared out over its presses\n"
     "  --threads N       search threads (default: every core)\n"
-    "  --level L         nesting level of the search, 1 to 3 (default 1)\n"
+    "  --level L         nesting level of the search, 1 to 3 (default 1, 2 for the benchmark)\n"
     "  --playouts N      stop each press's search after N playouts a thread\n"
     "  --search-seed N   the search's own seed (default 1)\n";
 
@@ -62,6 +62,7 @@ SearchBoard Deal(unsigned seed, SearchRules rules) {
 int main(int argc, char** argv) {
   SolveOptions options;
   options.threads = int(std::max(1u, std::thread::hardware_concurrency()));
+  options.level = 0;
   SearchRules rules = SearchRules::kGame;
   const char* boardFile = nullptr;
   double seed = -1;
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
     }
   }
   if ((seed >= 0) == (boardFile != nullptr)) return Usage();
+  // The benchmark's scoring pays for a few huge groups, which the deeper search builds better.
+  if (options.level == 0) options.level = rules == SearchRules::kBenchmark ? 2 : 1;
   if (options.moveSeconds == 0 && options.boardSeconds == 0 && options.movePlayouts == 0)
     options.moveSeconds = 1;
 

@@ -8,6 +8,7 @@
 #include "engine/HintSearch.h"
 #include "engine/MatchEngine.h"
 #include "engine/SearchBoard.h"
+#include "engine/SearchMoves.h"
 #include "engine/Solver.h"
 
 namespace {
@@ -95,6 +96,31 @@ TEST(SearchPlay, CancelledHintFindsNothing) {
   DealSeed(e, 2);
   std::atomic<bool> cancel{true};
   EXPECT_FALSE(HintSearch().Find(SearchBoard::FromEngine(e), HintBudget{10.0, 0}, &cancel).found);
+}
+
+// Under the benchmark's rules, on the parallel deeper search, with no limit given: one pass a
+// press, and the line scores on a plain replay what the solver says: two groups, either first,
+// and the board is clear for 1000 more.
+TEST(SearchPlay, BenchmarkSolveWithoutLimitsEndsAndClears) {
+  const char* rows[] = {"AAAA", "ABBA", "ABBA", "AAAA"};
+  SearchBoard b(SearchRules::kBenchmark, 4, 4);
+  for (int r = 0; r < 4; r++)
+    for (int c = 0; c < 4; c++) b.Put(c, 3 - r, rows[r][c] - 'A' + 1);
+  b.Settle();
+  SolveOptions options;
+  options.level = 2;
+  options.threads = 2;
+  const Solution s = Solve(b, options);
+  ASSERT_EQ(s.moves.size(), 2u);
+  EXPECT_EQ(s.total, (4 - 2) * (4 - 2) + (12 - 2) * (12 - 2) + 1000);
+  SearchBoard replay = b;
+  for (const SolvedMove& m : s.moves) {
+    CellMask cells;
+    const int size = Select(replay, replay.IndexOfCell(m.column, m.row), cells);
+    ASSERT_EQ(size, m.size);
+    ASSERT_EQ(replay.Remove(cells, size), m.points);
+  }
+  EXPECT_EQ(replay.Pieces(), 0);
 }
 
 }  // namespace
