@@ -35,14 +35,6 @@ const Rows kSmall = {"AAB", "BCB"};
 
 class HintSession : public GameSession {
 protected:
-  // Reads with the looper locked, between two of its messages.
-  template <typename T>
-  T Locked(BLooper* looper, const std::function<T()>& read) {
-    EXPECT_TRUE(looper->Lock()) << "the looper has quit";
-    T value = read();
-    looper->Unlock();
-    return value;
-  }
   void SetBudget(const HintBudget& budget) {
     Locked<bool>(fWindow, [&] {
       fWindow->Hints().SetBudget(budget);
