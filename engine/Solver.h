@@ -8,14 +8,22 @@
 
 #include "engine/SearchBoard.h"
 
+// Nested Monte-Carlo search before every press, or one nested rollout policy adaptation for
+// the whole board whose line is then played out.
+enum class SolveMethod { kNested, kNrpa };
+
 struct SolveOptions {
+  SolveMethod method = SolveMethod::kNested;
   double moveSeconds = 0;   // time before each press; 0 to share boardSeconds out instead
   double boardSeconds = 0;  // time for the whole board
   int64_t movePlayouts = 0; // playouts per thread before each press; 0: no limit
-  // With none of the three set, each press gets one whole pass of the search.
+  // With none of the three set, each press gets one whole pass of the search. Adaptation
+  // searches once, for boardSeconds or else moveSeconds, and movePlayouts a thread.
   int threads = 1;
   int level = 1;            // the nesting level of the search
   uint64_t seed = 1;
+  // Adaptation's top level shared out over the threads, rather than a search on each thread.
+  bool sharedTop = true;
 };
 
 struct SolvedMove {
