@@ -17,8 +17,8 @@ namespace {
 const char kUsage[] =
     "usage: zorvane-solve (--seed N | --board FILE) [--rules game|benchmark]\n"
     "                     [--budget SECONDS | --board-budget SECONDS] [--threads N]\n"
-    "                     [--method nested|nrpa] [--level L] [--playouts N]\n"
-    "                     [--search-seed N]\n"
+    "                     [--method nested|nrpa] [--level L] [--nrpa-top shared|apart]\n"
+    "                     [--playouts N] [--search-seed N]\n"
     "  --seed N          the deal that srand(N) gives, as the game deals\n"
     "  --board FILE      25 x 12 letters A-E, or the benchmark's rows of colours 0-4;\n"
     "                    several boards separated by blank lines are played one after another\n"
@@ -32,6 +32,9 @@ const char kUsage[] =
     "                    (the default under the benchmark's rules)\n"
     "  --level L         nesting level of the search: 1 to 3 for nested (default 1, 2 for the\n"
     "                    benchmark), 1 to 4 for nrpa (default 3)\n"
+    "  --nrpa-top T      shared: each iteration of nrpa's top level runs a search one level\n"
+    "                    down on every thread from the same policy (the default); apart:\n"
+    "                    each thread runs searches of its own, the best line kept\n"
     "  --playouts N      stop each press's search (nrpa: the search) after N playouts a thread\n"
     "  --search-seed N   the search's own seed (default 1)\n";
 
