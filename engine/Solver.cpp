@@ -74,26 +74,26 @@ bool ParallelPass(const SearchBoard& root, int level, Searches& searches, Search
   }
 }
 
-// Independent adaptations on every thread, from the same board with their own seeds; the best
-// line wins, ties to the lowest thread so one thread's answer never depends on the others.
+// Adaptations by teams of threads from the same board, every thread with its own seed; the
+// best line wins, ties to the lowest team so one team's answer never depends on the others.
 SearchLine AdaptedLine(const SearchBoard& start, const SolveOptions& options, int threads) {
   SearchLimits limits;
   limits.playouts = options.movePlayouts;
   const double seconds = options.boardSeconds > 0 ? options.boardSeconds : options.moveSeconds;
   if (seconds > 0) limits.deadline = Clock::now() + Seconds(seconds);
-  std::vector<Nrpa> searches;
-  for (int t = 0; t < threads; t++) searches.emplace_back(options.seed * 1000003u + uint64_t(t));
-  SearchLine best;
-  if (options.sharedTop) {
-    Nrpa::RunShared(searches, start, options.level, limits, best);
-    return best;
-  }
-  std::vector<SearchLine> lines(static_cast<size_t>(threads));
+  const int teams = std::clamp(options.teams, 1, threads);
+  std::vector<std::vector<Nrpa>> searches(static_cast<size_t>(teams));
+  for (int t = 0; t < threads; t++)
+    searches[size_t(t % teams)].emplace_back(options.seed * 1000003u + uint64_t(t));
+  std::vector<SearchLine> lines(static_cast<size_t>(teams));
+  auto run = [&](size_t team) {
+    Nrpa::RunShared(searches[team], start, options.level, limits, lines[team]);
+  };
   std::vector<std::thread> workers;
-  for (int t = 1; t < threads; t++)
-    workers.emplace_back([&, t] { searches[size_t(t)].Run(start, options.level, limits, lines[size_t(t)]); });
-  searches[0].Run(start, options.level, limits, lines[0]);
+  for (size_t team = 1; team < lines.size(); team++) workers.emplace_back(run, team);
+  run(0);
   for (std::thread& w : workers) w.join();
+  SearchLine best;
   for (const SearchLine& line : lines)
     if (line.score > best.score) best = line;
   return best;

@@ -22,8 +22,10 @@ struct SolveOptions {
   int threads = 1;
   int level = 1;            // the nesting level of the search
   uint64_t seed = 1;
-  // Adaptation's top level shared out over the threads, rather than a search on each thread.
-  bool sharedTop = true;
+  // Adaptation's threads work in this many teams, as evenly sized as can be: each team shares
+  // its top level out over its threads, and the best line of all the teams wins. One team
+  // follows one policy; more try more lines apart.
+  int teams = 1;
 };
 
 struct SolvedMove {

@@ -17,7 +17,7 @@ namespace {
 const char kUsage[] =
     "usage: zorvane-solve (--seed N | --board FILE) [--rules game|benchmark]\n"
     "                     [--budget SECONDS | --board-budget SECONDS] [--threads N]\n"
-    "                     [--method nested|nrpa] [--level L] [--nrpa-top shared|apart]\n"
+    "                     [--method nested|nrpa] [--level L] [--teams N]\n"
     "                     [--playouts N] [--search-seed N]\n"
     "  --seed N          the deal that srand(N) gives, as the game deals\n"
     "  --board FILE      25 x 12 letters A-E, or the benchmark's rows of colours 0-4;\n"
@@ -32,9 +32,9 @@ const char kUsage[] =
     "                    (the default under the benchmark's rules)\n"
     "  --level L         nesting level of the search: 1 to 3 for nested (default 1, 2 for the\n"
     "                    benchmark), 1 to 4 for nrpa (default 3)\n"
-    "  --nrpa-top T      shared: each iteration of nrpa's top level runs a search one level\n"
-    "                    down on every thread from the same policy (the default); apart:\n"
-    "                    each thread runs searches of its own, the best line kept\n"
+    "  --teams N         nrpa's threads in N teams (default 1); each iteration of a team's\n"
+    "                    top level runs a search one level down on each of its threads from\n"
+    "                    the same policy, and the best line of all the teams is played\n"
     "  --playouts N      stop each press's search (nrpa: the search) after N playouts a thread\n"
     "  --search-seed N   the search's own seed (default 1)\n";
 
@@ -86,9 +86,6 @@ int main(int argc, char** argv) {
     } else if (!strcmp(flag, "--method")) {
       if (strcmp(value, "nested") && strcmp(value, "nrpa")) return Usage();
       method = value;
-    } else if (!strcmp(flag, "--nrpa-top")) {
-      if (strcmp(value, "shared") && strcmp(value, "apart")) return Usage();
-      options.sharedTop = !strcmp(value, "shared");
     } else if (!strcmp(flag, "--rules")) {
       if (!strcmp(value, "benchmark")) rules = SearchRules::kBenchmark;
       else if (strcmp(value, "game")) return Usage();
@@ -106,6 +103,8 @@ int main(int argc, char** argv) {
       options.level = int(n);
     } else if (!strcmp(flag, "--playouts")) {
       options.movePlayouts = int64_t(n);
+    } else if (!strcmp(flag, "--teams") && n >= 1) {
+      options.teams = int(n);
     } else if (!strcmp(flag, "--search-seed")) {
       options.seed = uint64_t(n);
     } else {

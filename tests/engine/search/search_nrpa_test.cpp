@@ -75,13 +75,13 @@ SearchBoard Deal(uint64_t seed, int kinds, PlainBoard& plain) {
 TEST(SearchNrpa, SolvedLineReplaysInThePlainRulesToItsTotal) {
   struct Case {
     int kinds, level, threads;
-    bool sharedTop;
+    int teams;
     int64_t playouts;
   };
-  // One level, two levels on one thread, and the top level shared out over three threads.
+  // One level, two levels on one thread, one team of three threads and two teams of one.
   // Three kinds clear often, which the 1000 must be counted for.
-  const Case cases[] = {{5, 1, 1, false, 100}, {5, 2, 1, false, 400},
-                        {3, 2, 3, true, 300},  {5, 2, 2, false, 300}};
+  const Case cases[] = {{5, 1, 1, 1, 100}, {5, 2, 1, 1, 400},
+                        {3, 2, 3, 1, 300},  {5, 2, 2, 2, 300}};
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.kinds << " kinds, level " << k.level << ", "
                                       << k.threads << " threads");
@@ -91,7 +91,7 @@ TEST(SearchNrpa, SolvedLineReplaysInThePlainRulesToItsTotal) {
     options.method = SolveMethod::kNrpa;
     options.level = k.level;
     options.threads = k.threads;
-    options.sharedTop = k.sharedTop;
+    options.teams = k.teams;
     options.movePlayouts = k.playouts;
     options.seed = 5;
     const Solution s = Solve(board, options);
