@@ -24,8 +24,9 @@ struct SolveOptions {
   uint64_t seed = 1;
   // Adaptation's threads work in this many teams, as evenly sized as can be: each team shares
   // its top level out over its threads, and the best line of all the teams wins. One team
-  // follows one policy; more try more lines apart.
-  int teams = 1;
+  // follows one policy; more try more lines apart, which finds the clearing lines of hard
+  // boards more often.
+  int teams = 3;
 };
 
 struct SolvedMove {

@@ -32,7 +32,7 @@ const char kUsage[] =
     "                    (the default under the benchmark's rules)\n"
     "  --level L         nesting level of the search: 1 to 3 for nested (default 1, 2 for the\n"
     "                    benchmark), 1 to 4 for nrpa (default 3)\n"
-    "  --teams N         nrpa's threads in N teams (default 1); each iteration of a team's\n"
+    "  --teams N         nrpa's threads in N teams (default 3); each iteration of a team's\n"
     "                    top level runs a search one level down on each of its threads from\n"
     "                    the same policy, and the best line of all the teams is played\n"
     "  --playouts N      stop each press's search (nrpa: the search) after N playouts a thread\n"
