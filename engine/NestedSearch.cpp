@@ -19,11 +19,7 @@ int32_t PlayLine(SearchBoard& board, const std::vector<uint16_t>& presses, size_
 
 bool NestedSearch::Stopped() {
   if (fStopped) return true;
-  if ((fLimits.cancel && fLimits.cancel->load(std::memory_order_relaxed)) ||
-      (fLimits.playouts > 0 && fPlayouts - fLimitBase >= fLimits.playouts) ||
-      (fLimits.deadline != std::chrono::steady_clock::time_point::max() &&
-       std::chrono::steady_clock::now() >= fLimits.deadline))
-    fStopped = true;
+  if (fLimits.Reached(fPlayouts - fLimitBase)) fStopped = true;
   return fStopped;
 }
 
@@ -131,9 +127,7 @@ void NestedSearch::Run(const SearchBoard& root, int level, const SearchLimits& l
   }
   level = std::clamp(level, 1, kMaxLevel);
   // With no limit at all, one pass: passes would otherwise repeat for ever.
-  const bool limited = limits.playouts > 0 || limits.cancel ||
-                       limits.deadline != std::chrono::steady_clock::time_point::max();
   do {
     best = Nested(root, level, best.score >= 0 ? &best : nullptr);
-  } while (limited && !Stopped());
+  } while (limits.Limited() && !Stopped());
 }

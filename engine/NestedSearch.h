@@ -21,6 +21,17 @@ struct SearchLimits {
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
   int64_t playouts = 0;  // 0: no limit
   const std::atomic<bool>* cancel = nullptr;
+
+  // True once a search that has made `playouts` playouts under these limits must stop.
+  bool Reached(int64_t playouts) const {
+    return (cancel && cancel->load(std::memory_order_relaxed)) ||
+           (this->playouts > 0 && playouts >= this->playouts) ||
+           (deadline != std::chrono::steady_clock::time_point::max() &&
+            std::chrono::steady_clock::now() >= deadline);
+  }
+  bool Limited() const {
+    return playouts > 0 || cancel || deadline != std::chrono::steady_clock::time_point::max();
+  }
 };
 
 // A small, fast generator; the search's answers depend on nothing else, so a fixed seed and a

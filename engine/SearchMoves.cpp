@@ -159,7 +159,6 @@ void GroupScan::Scan(const SearchBoard& board) {
   count = 0;
   CellMask seen;
   seen.Clear();
-  CellMask group;
   for (int c = 0; c < board.UsedColumns(); c++) {
     for (int r = 0; r < board.Rows(); r++) {
       const int start = SearchBoard::Index(c, r);
@@ -171,11 +170,15 @@ void GroupScan::Scan(const SearchBoard& board) {
       if (board.Kind(start + SearchBoard::kUp) != kind &&
           board.Kind(start + SearchBoard::kRight) != kind)
         continue;
+      Group& g = groups[count++];
       int edges = 0;
-      const int size = FloodGroup(board, start, group, &edges);
-      for (int l = c + 1; l < CellMask::kLanes && group.lanes[l] != 0; l++)
-        seen.lanes[l] = uint16_t(seen.lanes[l] | group.lanes[l]);
-      groups[count++] = {uint16_t(start), uint8_t(kind), uint16_t(size), uint16_t(edges)};
+      const int size = FloodGroup(board, start, g.cells, &edges);
+      for (int l = c + 1; l < CellMask::kLanes && g.cells.lanes[l] != 0; l++)
+        seen.lanes[l] = uint16_t(seen.lanes[l] | g.cells.lanes[l]);
+      g.first = uint16_t(start);
+      g.kind = uint8_t(kind);
+      g.size = uint16_t(size);
+      g.edges = uint16_t(edges);
     }
   }
 }
@@ -217,8 +220,7 @@ void MoveFinder::Find(const SearchBoard& board, std::vector<SearchMove>& moves) 
   fScan.Scan(board);
   for (int g = 0; g < fScan.count; g++) {
     const GroupScan::Group& group = fScan.groups[g];
-    SearchMove move{group.first, group.kind, group.size, {}};
-    FloodGroup(board, group.first, move.cells);
+    const SearchMove move{group.first, group.kind, group.size, group.cells};
     if (board.Rules() == SearchRules::kBenchmark || group.edges < group.size) {
       moves.push_back(move);
       continue;

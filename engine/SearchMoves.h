@@ -33,6 +33,7 @@ struct GroupScan {
     uint8_t kind;
     uint16_t size;
     uint16_t edges;
+    CellMask cells;
   };
   int count = 0;
   Group groups[SearchBoard::kMaxColumns * SearchBoard::kMaxRows / 2];

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/NestedSearch.h"
+#include "engine/Nrpa.h"
 
 namespace {
 
@@ -73,6 +74,46 @@ bool ParallelPass(const SearchBoard& root, int level, Searches& searches, Search
   }
 }
 
+// Adaptations by teams of threads from the same board, every thread with its own seed; the
+// best line wins, ties to the lowest team so one team's answer never depends on the others.
+SearchLine AdaptedLine(const SearchBoard& start, const SolveOptions& options, int threads) {
+  SearchLimits limits;
+  limits.playouts = options.movePlayouts;
+  const double seconds = options.boardSeconds > 0 ? options.boardSeconds : options.moveSeconds;
+  if (seconds > 0) limits.deadline = Clock::now() + Seconds(seconds);
+  const int teams = std::clamp(options.teams, 1, threads);
+  std::vector<std::vector<Nrpa>> searches(static_cast<size_t>(teams));
+  for (int t = 0; t < threads; t++)
+    searches[size_t(t % teams)].emplace_back(options.seed * 1000003u + uint64_t(t));
+  std::vector<SearchLine> lines(static_cast<size_t>(teams));
+  auto run = [&](size_t team) {
+    Nrpa::RunShared(searches[team], start, options.level, limits, lines[team]);
+  };
+  std::vector<std::thread> workers;
+  for (size_t team = 1; team < lines.size(); team++) workers.emplace_back(run, team);
+  run(0);
+  for (std::thread& w : workers) w.join();
+  SearchLine best;
+  for (const SearchLine& line : lines)
+    if (line.score > best.score) best = line;
+  return best;
+}
+
+// Plays the first press of `best` on `board` into the solution, and drops it from the line.
+void PlayFirst(SearchBoard& board, SearchLine& best, Solution& solution,
+               const std::function<void(const SolvedMove&)>& onMove) {
+  const uint16_t press = best.presses.front();
+  CellMask cells;
+  const int size = Select(board, press, cells);
+  SolvedMove move{board.CellColumn(press), board.CellRow(press), size, 0};
+  move.points = board.Remove(cells, size);
+  solution.moves.push_back(move);
+  solution.total += move.points;
+  best.presses.erase(best.presses.begin());
+  best.score -= move.points;
+  if (onMove) onMove(move);
+}
+
 }  // namespace
 
 Solution Solve(const SearchBoard& start, const SolveOptions& options,
@@ -87,6 +128,11 @@ Solution Solve(const SearchBoard& start, const SolveOptions& options,
 
   Solution solution;
   SearchBoard board = start;
+  if (options.method == SolveMethod::kNrpa) {
+    SearchLine best = AdaptedLine(start, options, threads);
+    while (!best.presses.empty()) PlayFirst(board, best, solution, onMove);
+    return solution;
+  }
   SearchLine best;
   while (board.HasMove()) {
     SearchLimits limits;
@@ -121,16 +167,7 @@ Solution Solve(const SearchBoard& start, const SolveOptions& options,
         if (line.score > best.score) best = line;
     }
 
-    const uint16_t press = best.presses.front();
-    CellMask cells;
-    const int size = Select(board, press, cells);
-    SolvedMove move{board.CellColumn(press), board.CellRow(press), size, 0};
-    move.points = board.Remove(cells, size);
-    solution.moves.push_back(move);
-    solution.total += move.points;
-    best.presses.erase(best.presses.begin());
-    best.score -= move.points;
-    if (onMove) onMove(move);
+    PlayFirst(board, best, solution, onMove);
   }
   return solution;
 }

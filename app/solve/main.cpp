@@ -17,7 +17,8 @@ namespace {
 const char kUsage[] =
     "usage: zorvane-solve (--seed N | --board FILE) [--rules game|benchmark]\n"
     "                     [--budget SECONDS | --board-budget SECONDS] [--threads N]\n"
-    "                     [--level L] [--playouts N] [--search-seed N]\n"
+    "                     [--method nested|nrpa] [--level L] [--teams N]\n"
+    "                     [--playouts N] [--search-seed N]\n"
     "  --seed N          the deal that srand(N) gives, as the game deals\n"
     "  --board FILE      25 x 12 letters A-E, or the benchmark's rows of colours 0-4;\n"
     "                    several boards separated by blank lines are played one after another\n"
@@ -25,8 +26,16 @@ const char kUsage[] =
     "  --budget SECONDS  search time before each press (default 1)\n"
     "  --board-budget S  search time for each whole board, shared out over its presses\n"
     "  --threads N       search threads (default: every core)\n"
-    "  --level L         nesting level of the search, 1 to 3 (default 1, 2 for the benchmark)\n"
-    "  --playouts N      stop each press's search after N playouts a thread\n"
+    "  --method M        nested: nested Monte-Carlo search before each press (the default\n"
+    "                    under the game's rules); nrpa: nested rollout policy adaptation,\n"
+    "                    one search for the whole board on every thread, the best line played\n"
+    "                    (the default under the benchmark's rules)\n"
+    "  --level L         nesting level of the search: 1 to 3 for nested (default 1, 2 for the\n"
+    "                    benchmark), 1 to 4 for nrpa (default 3)\n"
+    "  --teams N         nrpa's threads in N teams (default 3); each iteration of a team's\n"
+    "                    top level runs a search one level down on each of its threads from\n"
+    "                    the same policy, and the best line of all the teams is played\n"
+    "  --playouts N      stop each press's search (nrpa: the search) after N playouts a thread\n"
     "  --search-seed N   the search's own seed (default 1)\n";
 
 int Usage() {
@@ -65,6 +74,7 @@ int main(int argc, char** argv) {
   options.level = 0;
   SearchRules rules = SearchRules::kGame;
   const char* boardFile = nullptr;
+  const char* method = nullptr;
   double seed = -1;
   for (int i = 1; i < argc; i++) {
     const char* flag = argv[i];
@@ -73,6 +83,9 @@ int main(int argc, char** argv) {
     double n = 0;
     if (!strcmp(flag, "--board")) {
       boardFile = value;
+    } else if (!strcmp(flag, "--method")) {
+      if (strcmp(value, "nested") && strcmp(value, "nrpa")) return Usage();
+      method = value;
     } else if (!strcmp(flag, "--rules")) {
       if (!strcmp(value, "benchmark")) rules = SearchRules::kBenchmark;
       else if (strcmp(value, "game")) return Usage();
@@ -86,10 +99,12 @@ int main(int argc, char** argv) {
       options.boardSeconds = n;
     } else if (!strcmp(flag, "--threads") && n >= 1) {
       options.threads = int(n);
-    } else if (!strcmp(flag, "--level") && n >= 1 && n <= 3) {
+    } else if (!strcmp(flag, "--level") && n >= 1 && n <= 4) {
       options.level = int(n);
     } else if (!strcmp(flag, "--playouts")) {
       options.movePlayouts = int64_t(n);
+    } else if (!strcmp(flag, "--teams") && n >= 1) {
+      options.teams = int(n);
     } else if (!strcmp(flag, "--search-seed")) {
       options.seed = uint64_t(n);
     } else {
@@ -97,8 +112,13 @@ int main(int argc, char** argv) {
     }
   }
   if ((seed >= 0) == (boardFile != nullptr)) return Usage();
-  // The benchmark's scoring pays for a few huge groups, which the deeper search builds better.
-  if (options.level == 0) options.level = rules == SearchRules::kBenchmark ? 2 : 1;
+  // The benchmark's scoring pays for a few huge groups, which the policy's adaptation builds
+  // far better than nested search in the same time.
+  options.method = (method ? !strcmp(method, "nrpa") : rules == SearchRules::kBenchmark)
+                       ? SolveMethod::kNrpa : SolveMethod::kNested;
+  if (options.method == SolveMethod::kNested && options.level > 3) return Usage();
+  if (options.level == 0)
+    options.level = options.method == SolveMethod::kNrpa ? 3 : rules == SearchRules::kBenchmark ? 2 : 1;
   if (options.moveSeconds == 0 && options.boardSeconds == 0 && options.movePlayouts == 0)
     options.moveSeconds = 1;
 

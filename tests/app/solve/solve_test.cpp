@@ -105,6 +105,10 @@ TEST(SolveProgram, RefusesBadArguments) {
       {"--seed -4", 2},
       {"--seed 1 --rules chess", 2},
       {"--seed 1 --threads 0", 2},
+      {"--seed 1 --method beam", 2},
+      {"--seed 1 --level 4", 2},  // nested search goes to 3; only nrpa takes 4
+      {"--seed 1 --method nrpa --level 5", 2},
+      {"--seed 1 --teams 0", 2},
       {"--board /nonexistent/board.txt", 1},
   };
   for (const auto& c : cases) {

@@ -19,28 +19,32 @@ void DealSeed(MatchEngine& e, unsigned seed) {
 }
 
 TEST(SearchPlay, SolverLineReplaysInTheEngineToItsTotal) {
-  for (unsigned seed : {1u, 7u, 42u}) {
-    MatchEngine e;
-    DealSeed(e, seed);
-    SolveOptions options;
-    options.movePlayouts = 40;
-    options.threads = 2;
-    options.seed = seed;
-    const Solution s = Solve(SearchBoard::FromEngine(e), options);
-    ASSERT_FALSE(s.moves.empty());
-    int32_t sum = 0;
-    for (const SolvedMove& m : s.moves) {
-      ASSERT_FALSE(e.fGameOver);
-      e.PressCell(m.column, m.row);
-      ASSERT_TRUE(e.fHilighted) << m.column << "," << m.row << " selects nothing";
-      ASSERT_EQ(e.fSelectCount, m.size);
-      e.PressCell(m.column, m.row);
-      ASSERT_EQ(e.fCurrentPlay, m.points);
-      sum += m.points;
+  for (const SolveMethod method : {SolveMethod::kNested, SolveMethod::kNrpa}) {
+    for (unsigned seed : {1u, 7u, 42u}) {
+      MatchEngine e;
+      DealSeed(e, seed);
+      SolveOptions options;
+      options.method = method;
+      options.level = method == SolveMethod::kNrpa ? 2 : 1;
+      options.movePlayouts = 40;
+      options.threads = 2;
+      options.seed = seed;
+      const Solution s = Solve(SearchBoard::FromEngine(e), options);
+      ASSERT_FALSE(s.moves.empty());
+      int32_t sum = 0;
+      for (const SolvedMove& m : s.moves) {
+        ASSERT_FALSE(e.fGameOver);
+        e.PressCell(m.column, m.row);
+        ASSERT_TRUE(e.fHilighted) << m.column << "," << m.row << " selects nothing";
+        ASSERT_EQ(e.fSelectCount, m.size);
+        e.PressCell(m.column, m.row);
+        ASSERT_EQ(e.fCurrentPlay, m.points);
+        sum += m.points;
+      }
+      EXPECT_TRUE(e.fGameOver) << "the line stops before the end";
+      EXPECT_EQ(e.GetScore(), s.total);
+      EXPECT_EQ(sum, s.total);
     }
-    EXPECT_TRUE(e.fGameOver) << "the line stops before the end";
-    EXPECT_EQ(e.GetScore(), s.total);
-    EXPECT_EQ(sum, s.total);
   }
 }
 

@@ -1,0 +1,72 @@
+// Nested rollout policy adaptation: playouts drawn from a policy over moves, and at each level
+// the policy pulled towards the best line met so far, a level's search being many searches of
+// the level below.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/NestedSearch.h"
+#include "engine/SearchBoard.h"
+#include "engine/SearchMoves.h"
+
+class Nrpa {
+public:
+  static constexpr int kMaxLevel = 4;
+  // Searches of the level below at each level, and the step each adaptation takes.
+  static constexpr int kIterations = 100;
+  static constexpr double kAlpha = 1.0;
+
+  explicit Nrpa(uint64_t seed) : fRandom(seed), fRoot(SearchRules::kBenchmark, 0, 0) {}
+
+  // Runs searches at `level` (1 to kMaxLevel) from `root`, each from an empty policy, one after
+  // another until the limits end them, and keeps the best line in `best` (a line from `root`
+  // or none). An unfinished search still gives the best line it met. With no limits, one search.
+  void Run(const SearchBoard& root, int level, const SearchLimits& limits, SearchLine& best);
+
+  int64_t Playouts() const { return fPlayouts; }
+
+  // The same searches with the top level shared out over several searches' threads: each of
+  // its iterations runs one search of the level below on every thread from the same policy,
+  // and the best of them counts as the iteration's line. Ties go to the lowest thread, so a
+  // playout limit gives the same answer every time.
+  static void RunShared(std::vector<Nrpa>& searches, const SearchBoard& root, int level,
+                        const SearchLimits& limits, SearchLine& best);
+
+  // A move's code: its kind and its cells where they lie, hashed to a slot of the policy.
+  static uint32_t Code(const SearchMove& move);
+  static constexpr int kCodeBits = 17;
+
+private:
+  using Policy = std::vector<float>;
+  struct Line {
+    SearchLine line;
+    std::vector<uint32_t> codes;  // the chosen move's at each step
+    // The codes of every move a step could choose, step after step, and where each step's end;
+    // kept so adapting to the line needs no replay of it.
+    std::vector<uint32_t> legal;
+    std::vector<uint32_t> ends;
+  };
+
+  void Start(const SearchBoard& root, const SearchLimits& limits);
+  Line Search(int level, Policy& policy);
+  Line Playout(const Policy& policy);
+  void Adapt(Policy& policy, const Line& best);
+  // The moves a playout may choose on `board`, with their codes and weights under `policy`:
+  // the spared kind only once nothing else is left. Returns the weights' sum.
+  double Legal(const SearchBoard& board, const Policy& policy);
+  bool Stopped();
+
+  SearchRandom fRandom;
+  MoveFinder fFinder;
+  SearchBoard fRoot;
+  int fSpared = 0;
+  SearchLimits fLimits;
+  int64_t fPlayouts = 0;
+  int64_t fLimitBase = 0;
+  bool fStopped = false;
+  std::vector<SearchMove> fMoves;
+  std::vector<uint32_t> fCodes;
+  std::vector<double> fWeights;
+  std::vector<std::pair<uint32_t, float>> fChanges;
+};

@@ -1,0 +1,142 @@
+// Nested rollout policy adaptation under the benchmark's rules: the line it returns, replayed by
+// a plain model of those rules written here, scores exactly what it claims and plays to the end.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/NestedSearch.h"
+#include "engine/Nrpa.h"
+#include "engine/SearchBoard.h"
+#include "engine/Solver.h"
+
+namespace {
+
+// The benchmark's rules on a grid of columns, bottom cell first: flood fill by edges, removal,
+// cells falling, empty columns closing to the left, (n - 2)^2 and 1000 for a clear board.
+struct PlainBoard {
+  std::vector<std::vector<int>> columns;
+  int rows;
+
+  int At(int c, int r) const {
+    if (c < 0 || c >= int(columns.size()) || r < 0 || r >= int(columns[size_t(c)].size())) return 0;
+    return columns[size_t(c)][size_t(r)];
+  }
+  void Group(int c, int r, int kind, std::vector<std::vector<bool>>& in, int& n) const {
+    if (At(c, r) != kind || in[size_t(c)][size_t(r)]) return;
+    in[size_t(c)][size_t(r)] = true;
+    n++;
+    Group(c + 1, r, kind, in, n);
+    Group(c - 1, r, kind, in, n);
+    Group(c, r + 1, kind, in, n);
+    Group(c, r - 1, kind, in, n);
+  }
+  // Presses the game's cell (1-based, rows from the top); -1 when it removes nothing.
+  int Press(int column, int row, int& size) {
+    const int c = column - 1;
+    const int r = rows - row;
+    std::vector<std::vector<bool>> in(columns.size(), std::vector<bool>(size_t(rows), false));
+    size = 0;
+    if (At(c, r) == 0) return -1;
+    Group(c, r, At(c, r), in, size);
+    if (size < 2) return -1;
+    std::vector<std::vector<int>> kept;
+    for (size_t x = 0; x < columns.size(); x++) {
+      std::vector<int> column;
+      for (size_t y = 0; y < columns[x].size(); y++)
+        if (!in[x][y]) column.push_back(columns[x][y]);
+      if (!column.empty()) kept.push_back(column);
+    }
+    columns = kept;
+    return (size - 2) * (size - 2) + (columns.empty() ? 1000 : 0);
+  }
+  bool HasGroup() const {
+    for (int c = 0; c < int(columns.size()); c++)
+      for (int r = 0; r < int(columns[size_t(c)].size()); r++)
+        if (At(c, r) == At(c + 1, r) || At(c, r) == At(c, r + 1)) return true;
+    return false;
+  }
+};
+
+// A 15 x 15 deal of `kinds` colours, the same in both models.
+SearchBoard Deal(uint64_t seed, int kinds, PlainBoard& plain) {
+  SearchRandom random(seed);
+  SearchBoard board(SearchRules::kBenchmark, 15, 15);
+  plain = {std::vector<std::vector<int>>(15), 15};
+  for (int c = 0; c < 15; c++)
+    for (int r = 0; r < 15; r++) {
+      const int kind = 1 + int(random.Below(uint32_t(kinds)));
+      board.Put(c, r, kind);
+      plain.columns[size_t(c)].push_back(kind);
+    }
+  board.Settle();
+  return board;
+}
+
+TEST(SearchNrpa, SolvedLineReplaysInThePlainRulesToItsTotal) {
+  struct Case {
+    int kinds, level, threads;
+    int teams;
+    int64_t playouts;
+  };
+  // One level, two levels on one thread, one team of three threads and two teams of one.
+  // Three kinds clear often, which the 1000 must be counted for.
+  const Case cases[] = {{5, 1, 1, 1, 100}, {5, 2, 1, 1, 400},
+                        {3, 2, 3, 1, 300},  {5, 2, 2, 2, 300}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(::testing::Message() << k.kinds << " kinds, level " << k.level << ", "
+                                      << k.threads << " threads");
+    PlainBoard plain;
+    const SearchBoard board = Deal(uint64_t(k.kinds * 10 + k.level), k.kinds, plain);
+    SolveOptions options;
+    options.method = SolveMethod::kNrpa;
+    options.level = k.level;
+    options.threads = k.threads;
+    options.teams = k.teams;
+    options.movePlayouts = k.playouts;
+    options.seed = 5;
+    const Solution s = Solve(board, options);
+    ASSERT_FALSE(s.moves.empty());
+    int32_t sum = 0;
+    for (const SolvedMove& m : s.moves) {
+      int size = 0;
+      const int points = plain.Press(m.column, m.row, size);
+      ASSERT_GE(points, 0) << m.column << "," << m.row << " removes nothing";
+      ASSERT_EQ(size, m.size);
+      ASSERT_EQ(points, m.points);
+      sum += points;
+    }
+    EXPECT_FALSE(plain.HasGroup()) << "the line stops before the end";
+    EXPECT_EQ(sum, s.total);
+    // A fixed seed and a playout limit give the same line again, threads or not.
+    const Solution again = Solve(board, options);
+    EXPECT_EQ(again.total, s.total);
+    ASSERT_EQ(again.moves.size(), s.moves.size());
+    for (size_t i = 0; i < s.moves.size(); i++) EXPECT_EQ(again.moves[i].column, s.moves[i].column);
+  }
+}
+
+// A search stopped at its first playout, deep inside its levels, still answers with a whole
+// line from the board that replays to its score; a board with no move gives the empty line.
+TEST(SearchNrpa, StoppedSearchStillGivesAWholeLine) {
+  PlainBoard plain;
+  const SearchBoard board = Deal(9, 4, plain);
+  SearchLimits limits;
+  limits.playouts = 1;
+  SearchLine line;
+  Nrpa(1).Run(board, Nrpa::kMaxLevel, limits, line);
+  SearchBoard replay = board;
+  EXPECT_GT(line.score, 0);
+  EXPECT_EQ(PlayLine(replay, line.presses), line.score);
+  EXPECT_FALSE(replay.HasMove());
+
+  SearchBoard single(SearchRules::kBenchmark, 2, 1);
+  single.Put(0, 0, 1);
+  single.Put(1, 0, 2);
+  single.Settle();
+  SearchLine none;
+  Nrpa(1).Run(single, 2, limits, none);
+  EXPECT_EQ(none.score, 0);
+  EXPECT_TRUE(none.presses.empty());
+}
+
+}  // namespace
