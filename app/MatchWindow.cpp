@@ -89,11 +89,8 @@ void MatchWindow::MessageReceived(BMessage* message) {
   // So does every command; the answer itself is none.
   if (message->what != kMsgHintFound) fHints.Cancel();
   switch (message->what) {
-    case kMsgNameControl:
-      break;
-    case kMsgExit:
-      be_app->PostMessage(B_QUIT_REQUESTED);
-      break;
+    case kMsgNameControl: break;
+    case kMsgExit: be_app->PostMessage(B_QUIT_REQUESTED); break;
     case kMsgNew:
       if (!LeaveScores()) break;
       fMatchView->NewBoard();
@@ -107,23 +104,15 @@ void MatchWindow::MessageReceived(BMessage* message) {
       fMatchView->Undo();
       break;
     case kMsgHint:
-    case kMsgHintFound:
-      HandleHint(message);
-      break;
-    case kMsgAbout:
-      ShowAbout();
-      break;
+    case kMsgHintFound: HandleHint(message); break;
+    case kMsgAbout: ShowAbout(); break;
     case kMsgGameOver:
     case kMsgHighScores:
     case kMsgScoreSave:
     case kMsgScoreCancel:
     case kMsgScoreOk:
-    case kMsgShowBoard:
-      HandleScoreFlow(message);
-      break;
-    default:
-      BWindow::MessageReceived(message);
-      break;
+    case kMsgShowBoard: HandleScoreFlow(message); break;
+    default: BWindow::MessageReceived(message); break;
   }
 }
 
@@ -185,9 +174,7 @@ void MatchWindow::HandleScoreFlow(BMessage* message) {
       fScoreView->AddToHighScore();
       fScoreView->Display(kDisplayScores, -1);
       break;
-    case kMsgScoreCancel:
-      fScoreView->Display(kDisplayScores, -1);
-      break;
+    case kMsgScoreCancel: fScoreView->Display(kDisplayScores, -1); break;
     case kMsgScoreOk: {
       // The Ok button is hidden while a name entry is pending; an Ok from before the entry
       // would leave the entry half done behind the board.
@@ -197,9 +184,7 @@ void MatchWindow::HandleScoreFlow(BMessage* message) {
       MessageReceived(&showBoard);
       break;
     }
-    case kMsgShowBoard:
-      ChangeView(kViewBoard);
-      break;
+    case kMsgShowBoard: ChangeView(kViewBoard); break;
   }
 }
 

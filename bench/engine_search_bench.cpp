@@ -59,7 +59,8 @@ void BM_SelectAsEngineOneKind(benchmark::State& state) {
     for (int r = 0; r < 12; r++) b.Put(c, r, 1);
   b.Settle();
   CellMask cells;
-  for (auto _ : state) benchmark::DoNotOptimize(SelectAsEngine(b, SearchBoard::Index(12, 6), cells));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(SelectAsEngine(b, SearchBoard::Index(12, 6), cells));
 }
 BENCHMARK(BM_SelectAsEngineOneKind);
 

@@ -119,7 +119,8 @@ static void Presses(long n, int x1, int y1, int x2, int y2) {
   for (long i = 0; i < n; i++) {
     int x = i % 2 ? x2 : x1, y = i % 2 ? y2 : y1, rootX, rootY;
     Window child;
-    XTranslateCoordinates(display, lastMapped, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    XTranslateCoordinates(display, lastMapped, DefaultRootWindow(display), x, y, &rootX, &rootY,
+                          &child);
     XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
     XTestFakeButtonEvent(display, 1, True, 0);
     XTestFakeButtonEvent(display, 1, False, 0);

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
       const auto start = std::chrono::steady_clock::now();
       const Hint hint = search.Find(SearchBoard::FromEngine(engine), budget);
       const double ms =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
       printf("hint %.3f\n", ms);
       if (!hint.found) break;
       engine.PressCell(hint.column, hint.row);

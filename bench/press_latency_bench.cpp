@@ -23,7 +23,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The press point of a 1-based cell in window coordinates: the board view sits at (0, 20).
-BPoint CellPoint(int column, int row) { return BPoint((column - 1) * 24 + 12, 20 + (row - 1) * 24 + 12); }
+BPoint CellPoint(int column, int row) {
+  return BPoint((column - 1) * 24 + 12, 20 + (row - 1) * 24 + 12);
+}
 
 // A cell with a neighbour of its kind (a press selects a group) and one of another kind (a
 // press there drops the selection), on the full board that was dealt.
@@ -32,7 +34,8 @@ bool FindCells(const MatchView& view, BPoint* select, BPoint* deselect) {
   int kind = 0;
   for (int column = 1; column < 25 && !haveSelect; column++) {
     for (int row = 1; row <= 12 && !haveSelect; row++) {
-      if (view.fBoard[column][row] != 0 && view.fBoard[column][row] == view.fBoard[column + 1][row]) {
+      if (view.fBoard[column][row] != 0 &&
+          view.fBoard[column][row] == view.fBoard[column + 1][row]) {
         *select = CellPoint(column, row);
         kind = view.fBoard[column][row];
         haveSelect = true;
@@ -79,7 +82,8 @@ private:
 double Percentile(std::vector<double> samples, double fraction) {
   if (samples.empty()) return 0;
   std::sort(samples.begin(), samples.end());
-  const size_t at = std::min(samples.size() - 1, size_t(fraction * double(samples.size() - 1) + 0.5));
+  const size_t at =
+      std::min(samples.size() - 1, size_t(fraction * double(samples.size() - 1) + 0.5));
   return samples[at];
 }
 
@@ -107,7 +111,8 @@ struct Game {
   }
   int64 Presented() const {
     HeadlessBackend::WindowState now;
-    static_cast<HeadlessBackend*>(be_app->Backend())->GetWindow(zv::testing::WindowRef(window).Id(), &now);
+    static_cast<HeadlessBackend*>(be_app->Backend())
+        ->GetWindow(zv::testing::WindowRef(window).Id(), &now);
     return now.presented;
   }
   // One iteration: from handing `input` to the display until everything is idle again.
@@ -158,7 +163,10 @@ void BM_PressToPresentedFrame(benchmark::State& state) {
   }
   game.Finish(state, "a press did not present exactly one frame");
 }
-BENCHMARK(BM_PressToPresentedFrame)->UseManualTime()->Iterations(4000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PressToPresentedFrame)
+    ->UseManualTime()
+    ->Iterations(4000)
+    ->Unit(benchmark::kMicrosecond);
 
 // Each iteration is one Ctrl+H on the dealt board, at the game's own budget, timed until the
 // hinted group's frame is presented: the search and the window's part of the way. The hint

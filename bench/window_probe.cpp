@@ -16,7 +16,8 @@ int main() {
   const BRect frame(100, 100, 701, 426);
   const int width = frame.IntegerWidth() + 1;
   const int height = frame.IntegerHeight() + 1;
-  int32 window = backend->OpenWindow("Zorvane Vovodid", frame, B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
+  int32 window =
+      backend->OpenWindow("Zorvane Vovodid", frame, B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE);
   uint32* pixels = backend->BeginFrame(window, width, height);
   if (pixels) std::fill_n(pixels, size_t(width) * height, 0xFFE6E6E6);
   backend->EndFrame(window);

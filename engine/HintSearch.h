@@ -23,10 +23,10 @@ struct Hint {
   int column = 0;      // the game's cell to press, 1-based, rows from the top
   int row = 0;
   int kind = 0;
-  int size = 0;          // the pieces that the press selects
-  int32_t points = 0;    // what removing them scores
-  int32_t lineScore = 0; // what the whole line found from this board scores
-  CellMask cells;        // the selection, in the search board's layout
+  int size = 0;           // the pieces that the press selects
+  int32_t points = 0;     // what removing them scores
+  int32_t lineScore = 0;  // what the whole line found from this board scores
+  CellMask cells;         // the selection, in the search board's layout
 };
 
 class HintSearch {

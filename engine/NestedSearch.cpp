@@ -81,10 +81,8 @@ SearchLine NestedSearch::Nested(const SearchBoard& board, int level, const Searc
       SearchBoard next = at;
       const int32_t gained = next.Remove(move.cells, move.size);
       SearchLine below;
-      if (level == 1)
-        below.score = Playout(next, below.presses);
-      else
-        below = Nested(next, level - 1, nullptr);
+      if (level == 1) below.score = Playout(next, below.presses);
+      else below = Nested(next, level - 1, nullptr);
       if (points + gained + below.score > best.score) {
         best.presses = played;
         best.presses.push_back(move.press);

@@ -9,7 +9,8 @@
 uint32_t Nrpa::Code(const SearchMove& move) {
   // A group's columns are contiguous, so its lanes run from that of its first cell.
   uint64_t h = uint64_t(move.kind) * 0x9E3779B97F4A7C15ull;
-  for (int l = move.press / SearchBoard::kStride; l < CellMask::kLanes && move.cells.lanes[l] != 0; l++)
+  for (int l = move.press / SearchBoard::kStride; l < CellMask::kLanes && move.cells.lanes[l] != 0;
+       l++)
     h = (h ^ (uint64_t(move.cells.lanes[l]) | uint64_t(l) << 16)) * 0x100000001B3ull;
   return uint32_t(SearchRandom::Mix(h) >> (64 - kCodeBits));
 }
@@ -67,7 +68,8 @@ void Nrpa::Adapt(Policy& policy, const Line& best) {
     const uint32_t end = best.ends[k];
     fWeights.resize(end - from);
     double sum = 0;
-    for (uint32_t i = from; i < end; i++) sum += fWeights[i - from] = std::exp(double(policy[best.legal[i]]));
+    for (uint32_t i = from; i < end; i++)
+      sum += fWeights[i - from] = std::exp(double(policy[best.legal[i]]));
     fChanges.emplace_back(best.codes[k], float(kAlpha));
     for (uint32_t i = from; i < end; i++)
       fChanges.emplace_back(best.legal[i], float(-kAlpha * fWeights[i - from] / sum));

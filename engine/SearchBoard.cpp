@@ -12,7 +12,8 @@ SearchBoard::SearchBoard(SearchRules rules, int columns, int rows)
 SearchBoard SearchBoard::FromEngine(const MatchEngine& engine) {
   SearchBoard b(SearchRules::kGame, engine.fBoardX, engine.fBoardY);
   for (int c = 1; c <= engine.fBoardX; c++)
-    for (int r = 1; r <= engine.fBoardY; r++) b.fCell[b.IndexOfCell(c, r)] = uint8_t(engine.fBoard[c][r]);
+    for (int r = 1; r <= engine.fBoardY; r++)
+      b.fCell[b.IndexOfCell(c, r)] = uint8_t(engine.fBoard[c][r]);
   b.Settle();
   return b;
 }

@@ -59,7 +59,9 @@ public:
   int Kind(int index) const { return fCell[index]; }
   const uint8_t* Column(int column) const { return fCell + Index(column, 0); }
   // Sets a cell while loading a board; Settle afterwards restores the board's invariants.
-  void Put(int column, int rowFromBottom, int kind) { fCell[Index(column, rowFromBottom)] = uint8_t(kind); }
+  void Put(int column, int rowFromBottom, int kind) {
+    fCell[Index(column, rowFromBottom)] = uint8_t(kind);
+  }
   void Settle();
 
   // The game's cell coordinates: 1-based, rows counted from the top.

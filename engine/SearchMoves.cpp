@@ -119,7 +119,9 @@ struct ColumnWords {
 
 int JoinedCells(const SearchBoard& board, int spared, CellMask& cells, int fromColumn) {
   if (fromColumn == 0) cells.Clear();
-  else memset(cells.lanes + fromColumn + 1, 0, sizeof(uint16_t) * size_t(CellMask::kLanes - fromColumn - 1));
+  else
+    memset(cells.lanes + fromColumn + 1, 0,
+           sizeof(uint16_t) * size_t(CellMask::kLanes - fromColumn - 1));
   // With nothing spared, the spared test is the empty test again.
   const uint64_t sparedBytes = uint64_t(spared) * 0x0101010101010101ull;
   int count = 0;
@@ -143,9 +145,8 @@ int JoinedCells(const SearchBoard& board, int spared, CellMask& cells, int fromC
     const uint64_t rightHi = ZeroBytes(column.hi ^ right.hi);
     const uint64_t keepLo = ~(ZeroBytes(column.lo) | ZeroBytes(column.lo ^ sparedBytes));
     const uint64_t keepHi = ~(ZeroBytes(column.hi) | ZeroBytes(column.hi ^ sparedBytes));
-    const uint32_t joined =
-        Gather((upLo | downLo | rightLo | equalLeftLo) & keepLo) |
-        Gather((upHi | downHi | rightHi | equalLeftHi) & keepHi) << 8;
+    const uint32_t joined = Gather((upLo | downLo | rightLo | equalLeftLo) & keepLo) |
+                            Gather((upHi | downHi | rightHi | equalLeftHi) & keepHi) << 8;
     cells.lanes[c + 1] = uint16_t(joined);
     count += LaneCount(joined);
     equalLeftLo = rightLo;
@@ -235,7 +236,9 @@ void MoveFinder::Find(const SearchBoard& board, std::vector<SearchMove>& moves) 
     const int lowRow = __builtin_ctz(all);
     for (const Choice& choice : Choices(move.cells, firstLane, lastLane, lowRow)) {
       SearchMove m{uint16_t(choice.press + (firstLane - 1) * SearchBoard::kStride + lowRow),
-                   group.kind, choice.size, {}};
+                   group.kind,
+                   choice.size,
+                   {}};
       for (int l = firstLane; l <= lastLane; l++)
         m.cells.lanes[l] = uint16_t(choice.cells.lanes[l - firstLane + 1] << lowRow);
       moves.push_back(m);

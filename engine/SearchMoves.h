@@ -62,7 +62,8 @@ private:
     uint16_t size;
     CellMask cells;
   };
-  const std::vector<Choice>& Choices(const CellMask& group, int firstLane, int lastLane, int lowRow);
+  const std::vector<Choice>& Choices(const CellMask& group, int firstLane, int lastLane,
+                                     int lowRow);
 
   GroupScan fScan;
   std::unordered_map<std::string, std::vector<Choice>> fShapes;

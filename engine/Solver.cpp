@@ -123,8 +123,9 @@ Solution Solve(const SearchBoard& start, const SolveOptions& options,
   std::vector<std::unique_ptr<NestedSearch>> searches;
   for (int t = 0; t < threads; t++)
     searches.push_back(std::make_unique<NestedSearch>(options.seed * 1000003u + uint64_t(t)));
-  const Clock::time_point boardEnd =
-      options.boardSeconds > 0 ? Clock::now() + Seconds(options.boardSeconds) : Clock::time_point::max();
+  const Clock::time_point boardEnd = options.boardSeconds > 0
+                                         ? Clock::now() + Seconds(options.boardSeconds)
+                                         : Clock::time_point::max();
 
   Solution solution;
   SearchBoard board = start;
@@ -150,7 +151,8 @@ Solution Solve(const SearchBoard& start, const SolveOptions& options,
     if (options.level >= 2) {
       // Deep searches share each step's moves out over the threads.
       for (auto& search : searches) search->SetLimits(limits);
-      const bool limited = options.moveSeconds > 0 || options.boardSeconds > 0 || options.movePlayouts > 0;
+      const bool limited =
+          options.moveSeconds > 0 || options.boardSeconds > 0 || options.movePlayouts > 0;
       while (ParallelPass(board, options.level, searches, best) == false && limited &&
              !searches[0]->Stopped()) {
       }
@@ -159,7 +161,8 @@ Solution Solve(const SearchBoard& start, const SolveOptions& options,
       std::vector<SearchLine> lines(size_t(threads), best);
       std::vector<std::thread> workers;
       for (int t = 1; t < threads; t++)
-        workers.emplace_back([&, t] { searches[size_t(t)]->Run(board, 1, limits, lines[size_t(t)]); });
+        workers.emplace_back(
+            [&, t] { searches[size_t(t)]->Run(board, 1, limits, lines[size_t(t)]); });
       searches[0]->Run(board, 1, limits, lines[0]);
       for (std::thread& w : workers) w.join();
       // Ties go to the lowest thread, so one thread's answer never depends on the others' timing.

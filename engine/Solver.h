@@ -14,13 +14,13 @@ enum class SolveMethod { kNested, kNrpa };
 
 struct SolveOptions {
   SolveMethod method = SolveMethod::kNested;
-  double moveSeconds = 0;   // time before each press; 0 to share boardSeconds out instead
-  double boardSeconds = 0;  // time for the whole board
-  int64_t movePlayouts = 0; // playouts per thread before each press; 0: no limit
+  double moveSeconds = 0;    // time before each press; 0 to share boardSeconds out instead
+  double boardSeconds = 0;   // time for the whole board
+  int64_t movePlayouts = 0;  // playouts per thread before each press; 0: no limit
   // With none of the three set, each press gets one whole pass of the search. Adaptation
   // searches once, for boardSeconds or else moveSeconds, and movePlayouts a thread.
   int threads = 1;
-  int level = 1;            // the nesting level of the search
+  int level = 1;  // the nesting level of the search
   uint64_t seed = 1;
   // Adaptation's threads work in this many teams, as evenly sized as can be: each team shares
   // its top level out over its threads, and the best line of all the teams wins. One team

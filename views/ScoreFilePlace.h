@@ -8,7 +8,6 @@
 // That folder's own file while the folder is writable; otherwise the file in "zorvane" under
 // the data home (`dataHome` when it is absolute, else `home`/.local/share), made if missing.
 // When no data home is known the folder's own path stands, and opening it fails as it would.
-std::string ScoreFilePath(const std::string& gameDirectory, const char* dataHome,
-                          const char* home);
+std::string ScoreFilePath(const std::string& gameDirectory, const char* dataHome, const char* home);
 // The same with XDG_DATA_HOME and HOME from the environment.
 std::string ScoreFilePath(const std::string& gameDirectory);

@@ -49,8 +49,8 @@ void ScoreView::MakeControls() {
   saveFrame.OffsetBy(80, 0);
   fCancelButton =
       new BButton(saveFrame, "HSCancel", "Cancel", new BMessage(kMsgScoreCancel), mode, flags);
-  fOkButton = new BButton(BRect(260, 190, 320, 220), "HSOk", "Ok", new BMessage(kMsgScoreOk),
-                          mode, flags);
+  fOkButton =
+      new BButton(BRect(260, 190, 320, 220), "HSOk", "Ok", new BMessage(kMsgScoreOk), mode, flags);
   fNameControl = new BTextControl(BRect(20, 270, 200, 295), "HSTxtControl", "Enter Your Name",
                                   "Anonymous", new BMessage(kMsgNameControl), mode, flags);
 

@@ -31,10 +31,9 @@ void CopyName(HighScoreEntry* row, const char* name, size_t maxBytes) {
 
 // Best first; rows of equal score keep the order they had.
 void SortRows(HighScoreEntry* rows) {
-  std::stable_sort(rows, rows + kHighScoreRows, [](const HighScoreEntry& a,
-                                                   const HighScoreEntry& b) {
-    return a.score > b.score;
-  });
+  std::stable_sort(
+      rows, rows + kHighScoreRows,
+      [](const HighScoreEntry& a, const HighScoreEntry& b) { return a.score > b.score; });
 }
 
 BString FieldName(const char* prefix, int32 index) {
@@ -141,7 +140,8 @@ void ScoreView::LoadScores() {
     fprintf(stderr, "zorvane: the high-score file \"%s\" holds no table; the fresh one stands in\n",
             ScorePath());
   } else if (read == kTablePartial) {
-    fprintf(stderr, "zorvane: the high-score file \"%s\" lacks %d of its rows; fresh ones stand in\n",
+    fprintf(stderr,
+            "zorvane: the high-score file \"%s\" lacks %d of its rows; fresh ones stand in\n",
             ScorePath(), int(unread));
   }
 }

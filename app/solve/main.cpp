@@ -115,10 +115,13 @@ int main(int argc, char** argv) {
   // The benchmark's scoring pays for a few huge groups, which the policy's adaptation builds
   // far better than nested search in the same time.
   options.method = (method ? !strcmp(method, "nrpa") : rules == SearchRules::kBenchmark)
-                       ? SolveMethod::kNrpa : SolveMethod::kNested;
+                       ? SolveMethod::kNrpa
+                       : SolveMethod::kNested;
   if (options.method == SolveMethod::kNested && options.level > 3) return Usage();
   if (options.level == 0)
-    options.level = options.method == SolveMethod::kNrpa ? 3 : rules == SearchRules::kBenchmark ? 2 : 1;
+    options.level = options.method == SolveMethod::kNrpa ? 3
+                    : rules == SearchRules::kBenchmark   ? 2
+                                                         : 1;
   if (options.moveSeconds == 0 && options.boardSeconds == 0 && options.movePlayouts == 0)
     options.moveSeconds = 1;
 

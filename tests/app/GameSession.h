@@ -37,8 +37,12 @@ protected:
     ASSERT_NE(fBar, nullptr);
   }
 
-  Rows Board() { return Locked<Rows>(fWindow, [&] { return Render(*fView); }); }
-  int32 Total() { return Locked<int32>(fWindow, [&] { return fView->fTotalScore; }); }
+  Rows Board() {
+    return Locked<Rows>(fWindow, [&] { return Render(*fView); });
+  }
+  int32 Total() {
+    return Locked<int32>(fWindow, [&] { return fView->fTotalScore; });
+  }
 
   // Puts a board in place on the window's thread, as if it had been dealt.
   void Load(const Rows& rows) {

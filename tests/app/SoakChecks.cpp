@@ -16,11 +16,8 @@ void SoakRun::Predict(const Step& step) {
   fMarks = Marks::kUnchanged;
   Model& m = fModel;
   switch (step.kind) {
-    case Kind::kPress:
-      PredictPress(step.where);
-      break;
-    case Kind::kType:
-      break;
+    case Kind::kPress: PredictPress(step.where); break;
+    case Kind::kType: break;
     case Kind::kNew:
     case Kind::kLastGame:
       if (m.state == State::kEntry) break;  // the entry waits for Save or Cancel
@@ -42,9 +39,7 @@ void SoakRun::Predict(const Step& step) {
       m.lastPlay = 0;
       fMarks = Marks::kNone;
       break;
-    case Kind::kHighScores:
-      m.state = State::kTable;
-      break;
+    case Kind::kHighScores: m.state = State::kTable; break;
     case Kind::kOk:
       if (m.state == State::kTable) m.state = State::kBoard;
       break;
@@ -54,8 +49,7 @@ void SoakRun::Predict(const Step& step) {
     case Kind::kCancel:
       if (m.state == State::kEntry) m.state = State::kTable;
       break;
-    case Kind::kCount:
-      break;
+    case Kind::kCount: break;
   }
 }
 
@@ -112,8 +106,8 @@ void SoakRun::GameEnds() {
 
 void SoakRun::SaveEntry() {
   // The name as it stands in the field when Save is handled: nothing is queued before it.
-  const std::string trace = fModel.table.Enter(StoredName(fScores->NameControl()->Text()),
-                                               fModel.offered);
+  const std::string trace =
+      fModel.table.Enter(StoredName(fScores->NameControl()->Text()), fModel.offered);
   for (char digit : trace) fReport.rankingTrace = Hash(fReport.rankingTrace, digit);
   fModel.state = State::kTable;
   fReport.saves++;
@@ -136,7 +130,8 @@ void SoakRun::VerifyEngine() {
     if (const char* fault = PlaneFault(*plane, full)) return Fail(std::string(name) + ": " + fault);
   }
   if (m.dealt) {
-    if (undo != board || first != board) return Fail("a new deal is not also the undo and first board");
+    if (undo != board || first != board)
+      return Fail("a new deal is not also the undo and first board");
     m.board = m.undo = m.first = board;
     m.dealt = false;
   }
@@ -155,15 +150,17 @@ void SoakRun::VerifyEngine() {
     }
   const bool hilighted = fBoard->fHilighted;
   if (hilighted != (marked >= 2))
-    return Fail("fHilighted is " + std::to_string(hilighted) + " with " +
-                std::to_string(marked) + " cells marked");
-  if (hilighted && fBoard->fSelectCount != marked) return Fail("fSelectCount is not the marks' count");
+    return Fail("fHilighted is " + std::to_string(hilighted) + " with " + std::to_string(marked) +
+                " cells marked");
+  if (hilighted && fBoard->fSelectCount != marked)
+    return Fail("fSelectCount is not the marks' count");
   switch (fMarks) {
     case Marks::kNone:
       if (hilighted) return Fail("a group is still selected");
       break;
     case Marks::kUnchanged:
-      if (marks != fMarksBefore || hilighted != fHilightedBefore) return Fail("the selection changed");
+      if (marks != fMarksBefore || hilighted != fHilightedBefore)
+        return Fail("the selection changed");
       break;
     case Marks::kGroup:
       if (!hilighted) return Fail("the press selected nothing on a group");
@@ -177,7 +174,8 @@ void SoakRun::VerifyEngine() {
     return Fail("the total is " + std::to_string(fBoard->fTotalScore) + ", not " +
                 std::to_string(m.total));
   if (fBoard->fCurrentPlay != m.lastPlay) return Fail("fCurrentPlay is not the last move's points");
-  if (fBoard->fGameOver != m.gameOver) return Fail("fGameOver is " + std::to_string(fBoard->fGameOver));
+  if (fBoard->fGameOver != m.gameOver)
+    return Fail("fGameOver is " + std::to_string(fBoard->fGameOver));
 }
 
 void SoakRun::VerifyViews() {
@@ -192,7 +190,8 @@ void SoakRun::VerifyViews() {
     return Fail(std::string("IsDismissed is ") + (fScores->IsDismissed() ? "true" : "false"));
   if (!board) {
     const bool entry = state == State::kEntry;
-    if (fScores->SaveButton()->IsHidden() == entry || fScores->CancelButton()->IsHidden() == entry ||
+    if (fScores->SaveButton()->IsHidden() == entry ||
+        fScores->CancelButton()->IsHidden() == entry ||
         fScores->NameControl()->IsHidden() == entry || fScores->OkButton()->IsHidden() != entry)
       return Fail("the high-score view shows the wrong controls");
   }
@@ -203,7 +202,8 @@ void SoakRun::VerifyViews() {
     const HighScoreEntry& row = fScores->Row(i);
     if (memchr(row.name, '\0', sizeof row.name) == nullptr)
       return Fail("row " + std::to_string(i) + "'s name is not terminated in its field");
-    if (!IsUtf8(row.name)) return Fail("row " + std::to_string(i) + "'s name is cut inside a character");
+    if (!IsUtf8(row.name))
+      return Fail("row " + std::to_string(i) + "'s name is cut inside a character");
     if (i > 0 && row.score > fScores->Row(i - 1).score) return Fail("the table is out of order");
     if (row.name != fModel.table.names[size_t(i)] || row.score != fModel.table.scores[size_t(i)]) {
       std::ostringstream out;

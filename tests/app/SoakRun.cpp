@@ -26,8 +26,17 @@ constexpr float kRight = 601;
 constexpr float kBottom = 326;
 
 // Keys typed into the name field: letters, characters of two to four bytes, and editing.
-const char* const kKeys[] = {"a", "Zed", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x8E\xB2",
-                             "abcdefghijklmnopq", "\x08", "\x08\x08\x08", "\x1c", "\x01", "\n"};
+const char* const kKeys[] = {"a",
+                             "Zed",
+                             "\xC3\xA9",
+                             "\xE2\x82\xAC",
+                             "\xF0\x9F\x8E\xB2",
+                             "abcdefghijklmnopq",
+                             "\x08",
+                             "\x08\x08\x08",
+                             "\x1c",
+                             "\x01",
+                             "\n"};
 
 BPoint CellCentre(int column, int row) {
   return BPoint(float((column - 1) * 24 + 12), kTop + float((row - 1) * 24 + 12));
@@ -100,21 +109,18 @@ Step SoakRun::Choose() {
   };
   // On the board New and Last Game are rare, so that games last long enough to end; behind
   // the table every command gets its turn, so that each meets a pending entry too.
-  static const Weight kOnBoard[] = {{4, Kind::kNew},        {8, Kind::kLastGame},
-                                    {38, Kind::kUndo},      {46, Kind::kHighScores},
-                                    {73, Kind::kOk},        {93, Kind::kSave},
-                                    {108, Kind::kCancel},   {140, Kind::kType},
-                                    {1000, Kind::kPress}};
-  static const Weight kOnTable[] = {{20, Kind::kNew},        {40, Kind::kLastGame},
-                                    {80, Kind::kUndo},      {100, Kind::kHighScores},
-                                    {200, Kind::kOk},       {240, Kind::kSave},
-                                    {280, Kind::kCancel},   {400, Kind::kType},
-                                    {1000, Kind::kPress}};
-  static const Weight kOnEntry[] = {{80, Kind::kNew},        {160, Kind::kLastGame},
-                                    {240, Kind::kUndo},      {280, Kind::kHighScores},
-                                    {360, Kind::kOk},        {400, Kind::kSave},
-                                    {440, Kind::kCancel},    {700, Kind::kType},
-                                    {1000, Kind::kPress}};
+  static const Weight kOnBoard[] = {
+      {4, Kind::kNew},         {8, Kind::kLastGame}, {38, Kind::kUndo},
+      {46, Kind::kHighScores}, {73, Kind::kOk},      {93, Kind::kSave},
+      {108, Kind::kCancel},    {140, Kind::kType},   {1000, Kind::kPress}};
+  static const Weight kOnTable[] = {
+      {20, Kind::kNew},         {40, Kind::kLastGame}, {80, Kind::kUndo},
+      {100, Kind::kHighScores}, {200, Kind::kOk},      {240, Kind::kSave},
+      {280, Kind::kCancel},     {400, Kind::kType},    {1000, Kind::kPress}};
+  static const Weight kOnEntry[] = {
+      {80, Kind::kNew},         {160, Kind::kLastGame}, {240, Kind::kUndo},
+      {280, Kind::kHighScores}, {360, Kind::kOk},       {400, Kind::kSave},
+      {440, Kind::kCancel},     {700, Kind::kType},     {1000, Kind::kPress}};
   const int roll = int(fRandom() % 1000);
   const Weight* weights = fModel.state == State::kBoard   ? kOnBoard
                           : fModel.state == State::kTable ? kOnTable
@@ -154,12 +160,12 @@ Step SoakRun::Choose() {
   for (int c = 1; c <= kColumns; c++)
     for (int r = 1; r <= kRows; r++) {
       const int32 kind = fBoard->fBoard[c][r];
-      const bool wanted =
-          onShown ? fBoard->fSelectList[c][r] > 0
-                  : kind != 0 && ((c < kColumns && fBoard->fBoard[c + 1][r] == kind) ||
-                                  (r < kRows && fBoard->fBoard[c][r + 1] == kind) ||
-                                  (c > 1 && fBoard->fBoard[c - 1][r] == kind) ||
-                                  (r > 1 && fBoard->fBoard[c][r - 1] == kind));
+      const bool wanted = onShown
+                              ? fBoard->fSelectList[c][r] > 0
+                              : kind != 0 && ((c < kColumns && fBoard->fBoard[c + 1][r] == kind) ||
+                                              (r < kRows && fBoard->fBoard[c][r + 1] == kind) ||
+                                              (c > 1 && fBoard->fBoard[c - 1][r] == kind) ||
+                                              (r > 1 && fBoard->fBoard[c][r - 1] == kind));
       if (wanted) {
         candidates[n][0] = c;
         candidates[n++][1] = r;
@@ -238,14 +244,14 @@ long SoakRun::RssKb() {
 }
 
 std::string SoakRun::Describe(const Step& step) const {
-  static const char* const names[] = {"press", "type",  "New", "Undo",  "Last Game",
-                                      "High Scores", "Ok", "Save", "Cancel"};
+  static const char* const names[] = {"press",       "type", "New",  "Undo",  "Last Game",
+                                      "High Scores", "Ok",   "Save", "Cancel"};
   std::ostringstream out;
   out << names[int(step.kind)];
   if (step.kind == Kind::kPress) out << " at " << step.where.x << ", " << step.where.y;
   if (step.kind == Kind::kType) out << " \"" << step.keys << '"';
-  if (step.byShortcut && (step.kind == Kind::kNew || step.kind == Kind::kUndo ||
-                          step.kind == Kind::kLastGame))
+  if (step.byShortcut &&
+      (step.kind == Kind::kNew || step.kind == Kind::kUndo || step.kind == Kind::kLastGame))
     out << " by its shortcut";
   return out.str();
 }

@@ -27,13 +27,13 @@ using trace_lines::kHashStart;
 
 // How a step reaches the window.
 enum class Kind {
-  kPress,       // a press and release at a point of the window
-  kType,        // keys for the focused view
-  kNew,         // the commands, as their menu items or shortcuts send them
+  kPress,  // a press and release at a point of the window
+  kType,   // keys for the focused view
+  kNew,    // the commands, as their menu items or shortcuts send them
   kUndo,
   kLastGame,
   kHighScores,
-  kOk,          // the high-score view's buttons' messages, whatever is shown
+  kOk,  // the high-score view's buttons' messages, whatever is shown
   kSave,
   kCancel,
   kCount
@@ -49,15 +49,15 @@ struct Step {
 
 // What the run found; filled on the window's thread and read once it has finished.
 struct Report {
-  std::string failure;          // empty when every check held
-  int steps = 0;                // steps taken
-  long rssAfterWarmUpKb = -1;   // VmRSS after the first `warmUp` steps
+  std::string failure;         // empty when every check held
+  int steps = 0;               // steps taken
+  long rssAfterWarmUpKb = -1;  // VmRSS after the first `warmUp` steps
   long rssAtEndKb = -1;
   int gamesEnded = 0;
-  int entries = 0;              // games that reached the table
+  int entries = 0;  // games that reached the table
   int saves = 0;
   int removals = 0;
-  int undos = 0;                // undos that took a move back
+  int undos = 0;                               // undos that took a move back
   int transitions[3][int(Kind::kCount)] = {};  // steps taken, by state and kind
   // What standard output must carry, hashed so that the run keeps no list of it: the
   // "Mouse Point" lines, and the row indexes that the saves print.

@@ -72,7 +72,8 @@ TEST_F(Ending, ExitWhileAMenuIsOpen) {
     return fBar->ConvertToWindow(BPoint(open.left + (frame.left + frame.right) / 2,
                                         open.top + (frame.top + frame.bottom) / 2));
   });
-  ExpectEndsAfter("Exit from the File menu, opened over Options", [&] { fApp->Click(kTitle, exit); });
+  ExpectEndsAfter("Exit from the File menu, opened over Options",
+                  [&] { fApp->Click(kTitle, exit); });
 }
 
 TEST_F(Ending, CloseBoxWhileAMenuIsOpen) {

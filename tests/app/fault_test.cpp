@@ -127,8 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     Places, BadScoreFile,
     testing::Values(
         BadPlace{"Directory", [](const std::string& file) { fs::create_directory(file); }, -1},
-        BadPlace{"Unreadable",
-                 [](const std::string& file) { WriteTable(file, Custom()); }, 0},
+        BadPlace{"Unreadable", [](const std::string& file) { WriteTable(file, Custom()); }, 0},
         // A FIFO with nobody at the other end: opening it must not wait.
         BadPlace{"Fifo", [](const std::string& file) { mkfifo(file.c_str(), 0600); }, -1},
         BadPlace{"Truncated",

@@ -41,8 +41,12 @@ protected:
       return true;
     });
   }
-  bool Hilighted() { return Locked<bool>(fWindow, [&] { return fView->fHilighted; }); }
-  Rows Marked() { return Locked<Rows>(fWindow, [&] { return MarkText(*fView); }); }
+  bool Hilighted() {
+    return Locked<bool>(fWindow, [&] { return fView->fHilighted; });
+  }
+  Rows Marked() {
+    return Locked<Rows>(fWindow, [&] { return MarkText(*fView); });
+  }
   std::string Points() {
     return Locked<std::string>(fWindow, [&] { return std::string(fView->PointsText().String()); });
   }
@@ -72,7 +76,8 @@ std::string OutlineLines(const MatchEngine& engine) {
   for (int c = 1; c <= 25; c++)
     for (int r = 1; r <= 12; r++)
       if (engine.fSelectList[c][r] > 0)
-        lines += std::to_string(c) + ",  " + std::to_string(r) + ",  " + std::to_string(c * 24) + "\n";
+        lines +=
+            std::to_string(c) + ",  " + std::to_string(r) + ",  " + std::to_string(c * 24) + "\n";
   return lines;
 }
 
@@ -82,7 +87,8 @@ TEST_F(HintSession, SelectsTheGroupOfTheSearchedCellAsAPressWould) {
   SetBudget(kFixedBudget);
   // The window's search has a twin here: the same asks on the same board get the same answers.
   HintSearch twin;
-  const SearchBoard board = Locked<SearchBoard>(fWindow, [&] { return SearchBoard::FromEngine(*fView); });
+  const SearchBoard board =
+      Locked<SearchBoard>(fWindow, [&] { return SearchBoard::FromEngine(*fView); });
   const Hint first = twin.Find(board, kFixedBudget);
   ASSERT_TRUE(first.found);
   const MatchEngine hinted = Pressed(deal, {{first.column, first.row}});
@@ -118,7 +124,8 @@ TEST_F(HintSession, SelectsTheGroupOfTheSearchedCellAsAPressWould) {
   PressCell(second.column, second.row);
   EXPECT_FALSE(Hilighted());
   EXPECT_EQ(Total(), second.points);
-  EXPECT_EQ(Board(), Render(Pressed(deal, {{second.column, second.row}, {second.column, second.row}})));
+  EXPECT_EQ(Board(),
+            Render(Pressed(deal, {{second.column, second.row}, {second.column, second.row}})));
 }
 
 TEST_F(HintSession, DoesNothingBehindTheScoresOrOnceTheGameIsOver) {
@@ -128,8 +135,8 @@ TEST_F(HintSession, DoesNothingBehindTheScoresOrOnceTheGameIsOver) {
     Rows board;
     bool endGame;  // else the table is shown from the menu, mid-game
   };
-  for (const Case& test : {Case{"high scores in front", kSmall, false},
-                           Case{"the game just ended", {"AAB"}, true}}) {
+  for (const Case& test :
+       {Case{"high scores in front", kSmall, false}, Case{"the game just ended", {"AAB"}, true}}) {
     SCOPED_TRACE(test.name);
     Load(test.board);
     if (test.endGame) {

@@ -69,7 +69,7 @@ TEST(IconMaker, FitsByWholeFactorsCentredOnTheBoard) {
     int size;
     int grow, shrink;  // the picture's scale
     int margin;        // board colour around it
-  } cases[] = {{16, 1, 3, 0}, {24, 1, 2, 0},   {32, 1, 2, 4},  {48, 1, 1, 0},
+  } cases[] = {{16, 1, 3, 0}, {24, 1, 2, 0},   {32, 1, 2, 4}, {48, 1, 1, 0},
                {64, 1, 1, 8}, {128, 2, 1, 16}, {256, 5, 1, 8}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.size << " x " << c.size);

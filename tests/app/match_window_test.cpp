@@ -47,7 +47,9 @@ TEST_F(GameSession, MenusHoldTheirItemsInOrder) {
     char shortcut;
   };
   const std::vector<std::vector<Item>> menus = {
-      {{"New", kMsgNew, 'N'}, {"High Scores", kMsgHighScores, 0}, {"About", kMsgAbout, 0},
+      {{"New", kMsgNew, 'N'},
+       {"High Scores", kMsgHighScores, 0},
+       {"About", kMsgAbout, 0},
        {"Exit", kMsgExit, 0}},
       {{"Undo", kMsgUndo, 'U'}, {"Last Game", kMsgLastGame, 'L'}, {"Hint", kMsgHint, 'H'}},
   };
@@ -79,10 +81,8 @@ TEST_F(GameSession, NewDealsAFreshBoardByMenuAndByShortcut) {
   for (bool byMenu : {true, false}) {
     Load({"AAB"});
     PressCell(1, 12);
-    if (byMenu)
-      Choose(0, 0);
-    else
-      Shortcut("n");
+    if (byMenu) Choose(0, 0);
+    else Shortcut("n");
     EXPECT_TRUE(IsFull(Board())) << (byMenu ? "menu" : "shortcut");
     EXPECT_EQ(Total(), 0);
     EXPECT_FALSE(Locked<bool>(fWindow, [&] { return fView->fHilighted; }));

@@ -61,7 +61,6 @@ protected:
     fflush(stdout);
   }
 
-
   State Current() {
     return Locked<State>(fWindow, [&] {
       const bool scores = !fScores->IsHidden();
@@ -124,7 +123,8 @@ protected:
     fApp->WaitIdle();
   }
   std::string FieldText() {
-    return Locked<std::string>(fWindow, [&] { return std::string(fScores->NameControl()->Text()); });
+    return Locked<std::string>(fWindow,
+                               [&] { return std::string(fScores->NameControl()->Text()); });
   }
 
   ScoreDirectory fDirectory;  // before the application, whose window makes the view
@@ -178,7 +178,9 @@ TEST_F(ScoreFlow, ALongNameStopsWhereTheTableStops) {
   const Case cases[] = {
       {"Bartholomew Montgomery", "Bartholomew Mo"},
       // "\xC3\x89" would take bytes 14 and 15: it stays out whole, and the "c" fits.
-      {"Zo\xC3\xAB \xC3\x85grens-\xC3\x89" "clair", "Zo\xC3\xAB \xC3\x85grens-c"},
+      {"Zo\xC3\xAB \xC3\x85grens-\xC3\x89"
+       "clair",
+       "Zo\xC3\xAB \xC3\x85grens-c"},
   };
   std::vector<Row> expected = FreshRows();
   for (const Case& c : cases) {
@@ -244,19 +246,19 @@ TEST_P(StateTable, Holds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, StateTable,
-    testing::Values(
-        Transition{"BoardHighScores", State::kBoard, kMsgHighScores, State::kTable},
-        Transition{"EntryCancel", State::kEntry, kMsgScoreCancel, State::kTable},
-        Transition{"EntryHighScores", State::kEntry, kMsgHighScores, State::kTable},
-        Transition{"EntryNew", State::kEntry, kMsgNew, State::kEntry},
-        Transition{"EntryLastGame", State::kEntry, kMsgLastGame, State::kEntry},
-        Transition{"EntryUndo", State::kEntry, kMsgUndo, State::kEntry},
-        // Only a message from before the entry can carry Ok then: its button is hidden.
-        Transition{"EntryOk", State::kEntry, kMsgScoreOk, State::kEntry},
-        Transition{"TableOk", State::kTable, kMsgScoreOk, State::kBoard},
-        Transition{"TableHighScores", State::kTable, kMsgHighScores, State::kTable},
-        Transition{"TableUndo", State::kTable, kMsgUndo, State::kTable},
-        Transition{"TableNameCommitted", State::kTable, kMsgNameControl, State::kTable}),
+    testing::Values(Transition{"BoardHighScores", State::kBoard, kMsgHighScores, State::kTable},
+                    Transition{"EntryCancel", State::kEntry, kMsgScoreCancel, State::kTable},
+                    Transition{"EntryHighScores", State::kEntry, kMsgHighScores, State::kTable},
+                    Transition{"EntryNew", State::kEntry, kMsgNew, State::kEntry},
+                    Transition{"EntryLastGame", State::kEntry, kMsgLastGame, State::kEntry},
+                    Transition{"EntryUndo", State::kEntry, kMsgUndo, State::kEntry},
+                    // Only a message from before the entry can carry Ok then: its button is hidden.
+                    Transition{"EntryOk", State::kEntry, kMsgScoreOk, State::kEntry},
+                    Transition{"TableOk", State::kTable, kMsgScoreOk, State::kBoard},
+                    Transition{"TableHighScores", State::kTable, kMsgHighScores, State::kTable},
+                    Transition{"TableUndo", State::kTable, kMsgUndo, State::kTable},
+                    Transition{"TableNameCommitted", State::kTable, kMsgNameControl,
+                               State::kTable}),
     [](const testing::TestParamInfo<Transition>& info) { return info.param.what; });
 
 TEST_F(ScoreFlow, GameBelowTheTableShowsItAtOnce) {

@@ -113,11 +113,12 @@ TEST_F(GameSession, SoakOfRandomPressesAndCommands) {
   fWindow->Unlock();
 
   if (kSanitized) {
-    std::fprintf(stderr, "soak: memory not judged under a sanitizer, whose own bookkeeping grows\n");
+    std::fprintf(stderr,
+                 "soak: memory not judged under a sanitizer, whose own bookkeeping grows\n");
   } else {
     EXPECT_LE(report.rssAtEndKb - report.rssAfterWarmUpKb, 1024)
-        << "resident memory grew from " << report.rssAfterWarmUpKb << " kB to "
-        << report.rssAtEndKb << " kB";
+        << "resident memory grew from " << report.rssAfterWarmUpKb << " kB to " << report.rssAtEndKb
+        << " kB";
   }
 }
 

@@ -40,23 +40,23 @@ TEST(PressCell, RemovalSettlesTheBoard) {
   };
   const Case cases[] = {
       {"columns 3 and 4 emptied",
-       {"....D.", "BCAAEB", "CBAADE"}, 3, 12,
-       {"..D...", "BCEB..", "CBDE.."}, 12, true},
-      {"a run of four columns emptied",
-       {"BAAAAC", "CAAAAB"}, 4, 11,
-       {"BC", "CB"}, 56, true},
-      {"column 1 emptied",
-       {"ABD", "ACE"}, 1, 12,
-       {"BD", "CE"}, 2, true},
-      {"only the rightmost column emptied",
-       {"BCA", "CBA"}, 3, 11,
-       {"BC", "CB"}, 2, true},
+       {"....D.", "BCAAEB", "CBAADE"},
+       3,
+       12,
+       {"..D...", "BCEB..", "CBDE.."},
+       12,
+       true},
+      {"a run of four columns emptied", {"BAAAAC", "CAAAAB"}, 4, 11, {"BC", "CB"}, 56, true},
+      {"column 1 emptied", {"ABD", "ACE"}, 1, 12, {"BD", "CE"}, 2, true},
+      {"only the rightmost column emptied", {"BCA", "CBA"}, 3, 11, {"BC", "CB"}, 2, true},
       {"pieces fall in several columns",
-       {"CAB", "ABA", "AAD"}, 1, 12,
-       {"..B", ".AA", "CBD"}, 6, false},
-      {"the last pieces of the board",
-       {"AA"}, 2, 12,
-       {}, 2, true},
+       {"CAB", "ABA", "AAD"},
+       1,
+       12,
+       {"..B", ".AA", "CBD"},
+       6,
+       false},
+      {"the last pieces of the board", {"AA"}, 2, 12, {}, 2, true},
   };
   for (const Case& c : cases) {
     CountingEngine e;
@@ -113,13 +113,12 @@ TEST(PressCell, RequestsOneRepaintPerChangeOnScreen) {
   CountingEngine e;
   LoadBoard(e, Filled({"AAB"}, 1, 12));
   e.repaints = 0;
-  for (Step step : {Step{{3, 12}, 0},    // a lone piece
-                    Step{{26, 5}, 0},    // right of the board
-                    Step{{4, 13}, 0},    // under the board
-                    Step{{1, 12}, 2},    // a selection: marked, then counted
-                    Step{{5, 5}, 1},     // dropped
-                    Step{{2, 12}, 2},
-                    Step{{1, 12}, 1}}) { // removed
+  for (Step step : {Step{{3, 12}, 0},                       // a lone piece
+                    Step{{26, 5}, 0},                       // right of the board
+                    Step{{4, 13}, 0},                       // under the board
+                    Step{{1, 12}, 2},                       // a selection: marked, then counted
+                    Step{{5, 5}, 1},                        // dropped
+                    Step{{2, 12}, 2}, Step{{1, 12}, 1}}) {  // removed
     e.repaints = 0;
     e.PressCell(step.press.column, step.press.row);
     EXPECT_EQ(e.repaints, step.repaints) << step.press.column << "," << step.press.row;

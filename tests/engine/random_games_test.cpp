@@ -58,8 +58,7 @@ struct Expected {
       if (kinds[r] < 0 || kinds[r] > 5)
         return ::testing::AssertionFailure() << "a kind " << kinds[r];
       if (kinds[r] != 0) seenPiece = true;
-      else if (seenPiece)
-        return ::testing::AssertionFailure() << "a gap at " << c << "," << r;
+      else if (seenPiece) return ::testing::AssertionFailure() << "a gap at " << c << "," << r;
       marked += marks[r] > 0;
     }
     if (!seenPiece) seenEmptyColumn = true;
@@ -67,8 +66,8 @@ struct Expected {
       return ::testing::AssertionFailure() << "an empty column left of " << c;
   }
   if (e.fHilighted != (marked >= 2) || (!e.fHilighted && marked != 0))
-    return ::testing::AssertionFailure() << "fHilighted " << e.fHilighted << " with " << marked
-                                         << " marks";
+    return ::testing::AssertionFailure()
+           << "fHilighted " << e.fHilighted << " with " << marked << " marks";
   if (!Same(e.fUndoBoard, x.undo)) return ::testing::AssertionFailure() << "fUndoBoard differs";
   if (!Same(e.fFirstBoard, x.first)) return ::testing::AssertionFailure() << "fFirstBoard differs";
   if (e.fTotalScore != x.score)
@@ -221,9 +220,10 @@ TEST(RandomGames, KeepTheInvariantsAndAgreeWithPlainReferences) {
   EXPECT_GT(tally.trees, 1000);
   EXPECT_GT(tally.loops, 50);
   EXPECT_GT(tally.finished, 150);
-  printf("%d operations; groups pressed: %d without loops, %d with loops (%d cut short); "
-         "%d games finished\n",
-         tally.operations, tally.trees, tally.loops, tally.cutShort, tally.finished);
+  printf(
+      "%d operations; groups pressed: %d without loops, %d with loops (%d cut short); "
+      "%d games finished\n",
+      tally.operations, tally.trees, tally.loops, tally.cutShort, tally.finished);
 }
 
 }  // namespace

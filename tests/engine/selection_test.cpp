@@ -83,16 +83,16 @@ TEST(BuildList, RectanglesAreMarkedWholeFromEveryCell) {
                     Rect{4, 2, 22, 1}, Rect{7, 5, 12, 4}, Rect{25, 1, 1, 12}, Rect{1, 12, 13, 1},
                     Rect{25, 3, 1, 1}, Rect{25, 12, 1, 1}}) {
     const Rows block(rect.height, std::string(rect.width, 'A'));
-    const Rows expected = Marks(Rows(rect.height, std::string(rect.width, '#')), rect.column,
-                                rect.row);
+    const Rows expected =
+        Marks(Rows(rect.height, std::string(rect.width, '#')), rect.column, rect.row);
     MatchEngine e;
     LoadBoard(e, Filled(block, rect.column, rect.row));
     for (int c = rect.column; c < rect.column + rect.width; c++)
       for (int r = rect.row; r < rect.row + rect.height; r++) {
         e.BuildList(c, r);
         ASSERT_TRUE(e.fHilighted);
-        ASSERT_EQ(MarkText(e), expected) << rect.width << "x" << rect.height << " pressed at "
-                                         << c << "," << r;
+        ASSERT_EQ(MarkText(e), expected)
+            << rect.width << "x" << rect.height << " pressed at " << c << "," << r;
         DropSelection(e);
       }
   }

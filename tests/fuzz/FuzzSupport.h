@@ -12,12 +12,12 @@
 #include "toolkit/support/Crc32.h"
 #include "toolkit/support/SupportDefs.h"
 
-#define REQUIRE(condition)                                            \
-  do {                                                                \
-    if (!(condition)) {                                               \
-      dprintf(2, "%s:%d: %s\n", __FILE__, __LINE__, #condition);      \
-      abort();                                                        \
-    }                                                                 \
+#define REQUIRE(condition)                                       \
+  do {                                                           \
+    if (!(condition)) {                                          \
+      dprintf(2, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
+      abort();                                                   \
+    }                                                            \
   } while (0)
 
 namespace fuzz {

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     Enter(&view, 150, "\xE2\x82\xAC uro");
     Enter(&view, 120, "Dice \xF0\x9F\x8E\xB2");
     Enter(&view, 100, "A name far longer than fits");
-    if (!error) fs::copy_file(file, out / "after_saves.zvn", fs::copy_options::overwrite_existing, error);
+    if (!error)
+      fs::copy_file(file, out / "after_saves.zvn", fs::copy_options::overwrite_existing, error);
   }
   fs::remove(file, error);
   {
@@ -55,9 +56,12 @@ int main(int argc, char** argv) {
     // old one's last bytes stay behind it in the file.
     ScoreView view(frame, 25, 12);
     for (int i = 0; i < 10; i++) Enter(&view, 1000 + 10 * i, "LongLongNameXY");
-    if (!error) fs::copy_file(file, out / "long_names.zvn", fs::copy_options::overwrite_existing, error);
+    if (!error)
+      fs::copy_file(file, out / "long_names.zvn", fs::copy_options::overwrite_existing, error);
     Enter(&view, 5000, "Al");
-    if (!error) fs::copy_file(file, out / "shorter_over_tail.zvn", fs::copy_options::overwrite_existing, error);
+    if (!error)
+      fs::copy_file(file, out / "shorter_over_tail.zvn", fs::copy_options::overwrite_existing,
+                    error);
   }
   fs::remove_all(work);
   printf("\n");

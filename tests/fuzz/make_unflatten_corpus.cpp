@@ -8,8 +8,7 @@ namespace {
 
 bool Write(const std::string& path, const std::vector<char>& bytes) {
   FILE* file = fopen(path.c_str(), "wb");
-  if (file == nullptr)
-    return false;
+  if (file == nullptr) return false;
   bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return fclose(file) == 0 && ok;
 }
@@ -51,13 +50,11 @@ int main(int argc, char** argv) {
   }
   std::string dir = argv[1];
   std::vector<char> withTail = ScoreTable().Flatten();
-  for (char c : std::string("old bytes of a longer save"))
-    withTail.push_back(c);
+  for (char c : std::string("old bytes of a longer save")) withTail.push_back(c);
   bool ok = Write(dir + "/empty.msg", BMessage(ZvFourCC("NEWG")).Flatten()) &&
             Write(dir + "/score_table.msg", ScoreTable().Flatten()) &&
             Write(dir + "/score_table_with_tail.msg", withTail) &&
             Write(dir + "/every_type.msg", EveryType().Flatten());
-  if (!ok)
-    perror(dir.c_str());
+  if (!ok) perror(dir.c_str());
   return ok ? 0 : 1;
 }

@@ -45,7 +45,8 @@ private:
   }
   void Note(const std::string& what, BPoint where) {
     Note(what);
-    if (fLog) fLog->back() += " " + std::to_string(int(where.x)) + "," + std::to_string(int(where.y));
+    if (fLog)
+      fLog->back() += " " + std::to_string(int(where.x)) + "," + std::to_string(int(where.y));
   }
 
   rgb_color fColor;
@@ -61,7 +62,8 @@ public:
   void MessageReceived(BMessage* message) override {
     if (fLog) {
       const uint32 w = message->what;
-      fLog->push_back(std::string("message ") + char(w >> 24) + char(w >> 16) + char(w >> 8) + char(w));
+      fLog->push_back(std::string("message ") + char(w >> 24) + char(w >> 16) + char(w >> 8) +
+                      char(w));
     }
     BWindow::MessageReceived(message);
   }

@@ -50,7 +50,8 @@ public:
 class TestWindow : public BWindow {
 public:
   explicit TestWindow(const char* title = "widgets")
-      : BWindow(BRect(100, 100, 701, 426), title, B_TITLED_WINDOW, B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE) {
+      : BWindow(BRect(100, 100, 701, 426), title, B_TITLED_WINDOW,
+                B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE) {
     fContent = new ContentView(BRect(0, 20, 610, 350));
     fButton = new BButton(kButtonFrame, "HSSave", "Save", new BMessage(kMsgButton), B_FOLLOW_LEFT,
                           B_WILL_DRAW);
@@ -89,7 +90,8 @@ public:
   // The centre of a title in the bar, and of an item of the open menu, in window coordinates.
   BPoint TitleCentre(int32 index) const {
     const BRect frame = fBar->ItemAt(index)->Frame();
-    return fBar->ConvertToWindow(BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
+    return fBar->ConvertToWindow(
+        BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
   }
   BPoint ItemCentre(int32 index) const {
     const BRect menu = fBar->OpenMenuFrame();

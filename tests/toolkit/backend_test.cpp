@@ -24,7 +24,8 @@ TEST(DisplayChoiceDeathTest, NoDisplayIsOneLineAndExitStatusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        for (const char* name : {"ZORVANE_BACKEND", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        for (const char* name :
+             {"ZORVANE_BACKEND", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
           unsetenv(name);
         BApplication app("application/x-vnd.zorvane-test-nodisplay");
       },
@@ -101,7 +102,8 @@ TEST(DisplayScale, OursThenGdksThenTheScreensDensity) {
     }
     int scale = ScaleFromEnvironment();
     if (scale == 0) scale = ScaleForDpi(c.dpi);
-    EXPECT_EQ(scale, c.scale) << (c.ours ? c.ours : "-") << " " << (c.gdk ? c.gdk : "-") << " " << c.dpi;
+    EXPECT_EQ(scale, c.scale) << (c.ours ? c.ours : "-") << " " << (c.gdk ? c.gdk : "-") << " "
+                              << c.dpi;
   }
   unsetenv("ZORVANE_SCALE");
   unsetenv("GDK_SCALE");

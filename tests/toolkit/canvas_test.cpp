@@ -54,7 +54,9 @@ Pixels Painted(const Canvas& canvas, rgb_color ink = kInk) {
 class CanvasTest : public ::testing::Test {
 protected:
   void SetUp() override { Clear(); }
-  void Clear() { canvas.FillRect(BRect(0, 0, canvas.Width() - 1, canvas.Height() - 1), kBackground); }
+  void Clear() {
+    canvas.FillRect(BRect(0, 0, canvas.Width() - 1, canvas.Height() - 1), kBackground);
+  }
   Pixels Line(BPoint from, BPoint to, float pen = 1) {
     Clear();
     canvas.StrokeLine(from, to, pen, kInk);
@@ -95,7 +97,7 @@ TEST_F(CanvasTest, DiagonalLinesTakeTheNearestPixelOfEachStep) {
 }
 
 TEST_F(CanvasTest, AnyLineIsAnUnbrokenWalkFromEndToEndAndItsReverseIsTheSame) {
-  const BPoint ends[][2] = {{{3, 2}, {37, 9}},  {{37, 27}, {3, 2}}, {{20, 1}, {13, 28}},
+  const BPoint ends[][2] = {{{3, 2}, {37, 9}},  {{37, 27}, {3, 2}},   {{20, 1}, {13, 28}},
                             {{1, 28}, {38, 1}}, {{10, 10}, {12, 29}}, {{0, 5}, {39, 6}}};
   for (const auto& end : ends) {
     Pixels forward = Line(end[0], end[1]);
@@ -133,7 +135,8 @@ TEST_F(CanvasTest, WideDiagonalLinesWidenEveryPixel) {
 
 TEST_F(CanvasTest, StrokeRectDrawsItsFourEdgesInThePen) {
   canvas.StrokeRect(BRect(2, 3, 8, 7), 1, kInk);
-  EXPECT_EQ(Painted(canvas), Join({Box(2, 3, 8, 3), Box(2, 7, 8, 7), Box(2, 3, 2, 7), Box(8, 3, 8, 7)}));
+  EXPECT_EQ(Painted(canvas),
+            Join({Box(2, 3, 8, 3), Box(2, 7, 8, 7), Box(2, 3, 2, 7), Box(8, 3, 8, 7)}));
 
   // A rect of zero width or height is still its line.
   Clear();
@@ -195,13 +198,25 @@ TEST_F(CanvasTest, HostileCoordinatesNeverWriteOutsideTheClip) {
   } cases[] = {
       {"huge fill", [](Canvas& c) { c.FillRect(BRect(-1e30f, -1e30f, 1e30f, 1e30f), kInk); }, true},
       {"infinite fill", [](Canvas& c) { c.FillRect(BRect(-kInf, -kInf, kInf, kInf), kInk); }, true},
-      {"huge pen", [](Canvas& c) { c.StrokeLine({0, 0}, {39, 29}, 1e9f, kInk); }, true},
+      {"huge pen",
+       [](Canvas& c) {
+         c.StrokeLine({0, 0}, {39, 29}, 1e9f, kInk);
+       },
+       true},
       {"huge rect pen", [](Canvas& c) { c.StrokeRect(BRect(0, 0, 39, 29), kInf, kInk); }, true},
       {"inverted fill", [](Canvas& c) { c.FillRect(BRect(30, 20, 10, 10), kInk); }, false},
       {"inverted stroke", [](Canvas& c) { c.StrokeRect(BRect(10, 20, 30, 10), 2, kInk); }, false},
       {"NaN fill", [](Canvas& c) { c.FillRect(BRect(kNaN, 0, 20, 20), kInk); }, false},
-      {"NaN line", [](Canvas& c) { c.StrokeLine({kNaN, 3}, {20, 20}, 1, kInk); }, false},
-      {"far line", [](Canvas& c) { c.StrokeLine({1000, 1000}, {2000, 2500}, 3, kInk); }, false},
+      {"NaN line",
+       [](Canvas& c) {
+         c.StrokeLine({kNaN, 3}, {20, 20}, 1, kInk);
+       },
+       false},
+      {"far line",
+       [](Canvas& c) {
+         c.StrokeLine({1000, 1000}, {2000, 2500}, 3, kInk);
+       },
+       false},
       {"far negative", [](Canvas& c) { c.StrokeRect(BRect(-90, -90, -40, -40), 2, kInk); }, false},
   };
   for (const Case& c : cases) {
@@ -357,7 +372,7 @@ TEST_F(CanvasPngTest, FailuresReturnFalseAndLeaveNothingBehind) {
   EXPECT_FALSE(canvas.SavePng(nullptr));
   if (access("/dev/full", W_OK) == 0) {
     EXPECT_FALSE(canvas.SavePng("/dev/full"));  // every write fails as on a full disk
-    EXPECT_EQ(access("/dev/full", F_OK), 0);     // and the device is not removed
+    EXPECT_EQ(access("/dev/full", F_OK), 0);    // and the device is not removed
   }
 
   FILE* file = std::fopen(path.c_str(), "wb");

@@ -80,14 +80,15 @@ TEST_F(FontPathCacheTest, AnyChangeToAFontOrToTheConfigurationMakesItStale) {
     const char* what;
     void (*change)(const std::string& font, const std::string& home);
   } cases[] = {
-      {"font touched", [](const std::string& font, const std::string&) {
+      {"font touched",
+       [](const std::string& font, const std::string&) {
          const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 5}};
          utimensat(AT_FDCWD, font.c_str(), times, 0);
        }},
-      {"font grown", [](const std::string& font, const std::string&) {
-         std::ofstream(font, std::ios::app) << "more";
-       }},
-      {"font replaced alike", [](const std::string& font, const std::string&) {
+      {"font grown", [](const std::string& font,
+                        const std::string&) { std::ofstream(font, std::ios::app) << "more"; }},
+      {"font replaced alike",
+       [](const std::string& font, const std::string&) {
          // Same size and time, another file: what an upgrade that keeps times looks like.
          struct stat old;
          stat(font.c_str(), &old);
@@ -98,12 +99,14 @@ TEST_F(FontPathCacheTest, AnyChangeToAFontOrToTheConfigurationMakesItStale) {
          rename(aside.c_str(), font.c_str());
        }},
       {"font removed", [](const std::string& font, const std::string&) { unlink(font.c_str()); }},
-      {"user configuration created", [](const std::string&, const std::string& home) {
+      {"user configuration created",
+       [](const std::string&, const std::string& home) {
          mkdir((home + "/config").c_str(), 0700);
          mkdir((home + "/config/fontconfig").c_str(), 0700);
          WriteFile(home + "/config/fontconfig/fonts.conf", "<fontconfig/>");
        }},
-      {"another configuration file", [](const std::string&, const std::string&) {
+      {"another configuration file",
+       [](const std::string&, const std::string&) {
          setenv("FONTCONFIG_FILE", "/etc/fonts/other.conf", 1);
        }},
   };
@@ -150,7 +153,8 @@ TEST_F(FontPathCacheTest, ADamagedCacheIsIgnoredAndThenRewritten) {
       {"no final line break", good.substr(0, good.size() - 1)},
       {"a line after the end", good + "face 0 x\n"},
       {"one face missing", good.substr(0, firstFace) + good.substr(secondFace)},
-      {"a face too many", good.substr(0, end) + good.substr(secondFace, end - secondFace) + "end\n"},
+      {"a face too many",
+       good.substr(0, end) + good.substr(secondFace, end - secondFace) + "end\n"},
       {"an index that is no number", replaced("face 1 ", "face x ")},
       {"a negative index", replaced("face 1 ", "face -1 ")},
       {"an index with a leading zero", replaced("face 1 ", "face 01 ")},
@@ -212,7 +216,8 @@ TEST(FontPathCacheFile, LivesInTheUsersCacheDirectory) {
   for (const Case& c : cases) {
     c.xdg ? setenv("XDG_CACHE_HOME", c.xdg, 1) : unsetenv("XDG_CACHE_HOME");
     c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
-    EXPECT_EQ(FontPathCache::DefaultFile(), c.file) << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
+    EXPECT_EQ(FontPathCache::DefaultFile(), c.file)
+        << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
   }
   home.empty() ? unsetenv("HOME") : setenv("HOME", home.c_str(), 1);
   unsetenv("XDG_CACHE_HOME");

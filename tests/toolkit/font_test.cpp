@@ -229,7 +229,8 @@ TEST(Text, ThreadsDrawingAtOnceGetTheSameGlyphs) {
   paint(&reference[1], 1);
   for (int i = 0; i < 2; i++) {
     EXPECT_GT(FindInk(threaded[i]).count, 100);
-    EXPECT_TRUE(std::equal(reference[i].Bits(), reference[i].Bits() + 300 * 240, threaded[i].Bits()));
+    EXPECT_TRUE(
+        std::equal(reference[i].Bits(), reference[i].Bits() + 300 * 240, threaded[i].Bits()));
   }
 }
 

@@ -74,8 +74,7 @@ constexpr type_code kRawType = ZvFourCC("RAWD");
 
 BMessage EveryType() {
   BMessage m(ZvFourCC("TEST"));
-  for (int32 v : {0, -1, INT32_MIN, INT32_MAX})
-    m.AddInt32("int32", v);
+  for (int32 v : {0, -1, INT32_MIN, INT32_MAX}) m.AddInt32("int32", v);
   m.AddString("string", "TileMaster");
   m.AddString("string", "");
   m.AddString("string", BString("caf\xc3\xa9"));
@@ -102,7 +101,8 @@ TEST(Message, EveryTypeSurvivesTheRoundTripInFieldOrder) {
   ASSERT_EQ(back.Unflatten(bytes.data(), bytes.size()), B_OK);
   ExpectSameMessage(original, back);
 
-  const char* order[] = {"int32", "string", "int64", "bool", "float", "point", "rect", "int8", "raw"};
+  const char* order[] = {"int32", "string", "int64", "bool", "float",
+                         "point", "rect",   "int8",  "raw"};
   ASSERT_EQ(back.CountNames(), 9);
   for (int32 i = 0; i < 9; i++) {
     const char* name;
@@ -146,17 +146,18 @@ TEST(Message, EveryTypeSurvivesTheRoundTripInFieldOrder) {
 TEST(Message, FlattenedBytesFollowTheDocumentedLayout) {
   BMessage m(0x01020304);
   m.AddInt32("S0", -2);
-  std::string body("\x04\x03\x02\x01"      // what
-                   "\x01\x00\x00\x00"      // one field
-                   "LONG"                  // B_INT32_TYPE, low byte first
-                   "\x02\x00\x00\x00S0"    // name
-                   "\x01\x00\x00\x00"      // one value
-                   "\x04\x00\x00\x00\xfe\xff\xff\xff", 30);
+  std::string body(
+      "\x04\x03\x02\x01"    // what
+      "\x01\x00\x00\x00"    // one field
+      "LONG"                // B_INT32_TYPE, low byte first
+      "\x02\x00\x00\x00S0"  // name
+      "\x01\x00\x00\x00"    // one value
+      "\x04\x00\x00\x00\xfe\xff\xff\xff",
+      30);
   std::reverse(body.begin() + 8, body.begin() + 12);
   uint32 crc = Crc32(body.data(), body.size());
   std::string header("ZVMF\x01\x00\x00\x00\x2e\x00\x00\x00", 12);
-  for (int i = 0; i < 4; i++)
-    header += char(crc >> (8 * i));
+  for (int i = 0; i < 4; i++) header += char(crc >> (8 * i));
   EXPECT_EQ(Flattened(m), header + body);
 }
 
@@ -199,11 +200,8 @@ TEST(Message, FindReportsWhyAndLeavesTheOutputAlone) {
     int32 index;
     status_t expected;
   } cases[] = {
-      {"missing", 0, B_NAME_NOT_FOUND},
-      {"s", 0, B_BAD_TYPE},
-      {"n", 1, B_BAD_INDEX},
-      {"n", -1, B_BAD_INDEX},
-      {nullptr, 0, B_BAD_VALUE},
+      {"missing", 0, B_NAME_NOT_FOUND}, {"s", 0, B_BAD_TYPE},      {"n", 1, B_BAD_INDEX},
+      {"n", -1, B_BAD_INDEX},           {nullptr, 0, B_BAD_VALUE},
   };
   for (const Case& c : cases) {
     int32 value = 42;
@@ -279,11 +277,13 @@ TEST(Message, StreamsMoveExactlyOneMessage) {
 class RawMessage {
 public:
   RawMessage& U32(uint32 v) {
-    for (int i = 0; i < 4; i++)
-      fBody += char(v >> (8 * i));
+    for (int i = 0; i < 4; i++) fBody += char(v >> (8 * i));
     return *this;
   }
-  RawMessage& Bytes(const std::string& bytes) { fBody += bytes; return *this; }
+  RawMessage& Bytes(const std::string& bytes) {
+    fBody += bytes;
+    return *this;
+  }
   RawMessage& Field(type_code type, const std::string& name, uint32 count) {
     return U32(type).U32(uint32(name.size())).Bytes(name).U32(count);
   }
@@ -383,12 +383,15 @@ TEST(Message, MalformedInputIsRefused) {
       {"int32 of 3 bytes", oneField(B_INT32_TYPE, "a", 1, "abc"), B_BAD_DATA},
       {"rect of 12 bytes", oneField(B_RECT_TYPE, "a", 1, std::string(12, '\0')), B_BAD_DATA},
       {"same name twice",
-       [] { RawMessage r; r.U32(0).U32(2);
-            r.Field(kRawType, "a", 1).Value("x").Field(kRawType, "a", 1).Value("y");
-            return r.Sealed(); }(), B_BAD_DATA},
+       [] {
+         RawMessage r;
+         r.U32(0).U32(2);
+         r.Field(kRawType, "a", 1).Value("x").Field(kRawType, "a", 1).Value("y");
+         return r.Sealed();
+       }(),
+       B_BAD_DATA},
   };
-  for (const Case& c : cases)
-    ExpectUnflatten(c.bytes, c.expected, c.label);
+  for (const Case& c : cases) ExpectUnflatten(c.bytes, c.expected, c.label);
 }
 
 TEST(Message, EveryTruncationIsRefused) {

@@ -54,11 +54,12 @@ TEST_F(Storage, OpenModesCreateTruncateAndPlaceWritesAsDocumented) {
     uint32 mode;
     const char* before;  // null: no file
     status_t expected;
-    const char* write;   // null: nothing written
-    const char* after;   // null: still no file
+    const char* write;  // null: nothing written
+    const char* after;  // null: still no file
   } cases[] = {
       {"read-write create, missing", B_READ_WRITE | B_CREATE_FILE, nullptr, B_OK, nullptr, ""},
-      {"read-write create, existing", B_READ_WRITE | B_CREATE_FILE, "hello", B_OK, nullptr, "hello"},
+      {"read-write create, existing", B_READ_WRITE | B_CREATE_FILE, "hello", B_OK, nullptr,
+       "hello"},
       {"write-only create writes from the start", B_WRITE_ONLY | B_CREATE_FILE, "0123456789", B_OK,
        "abc", "abc3456789"},
       {"write-only create, missing", B_WRITE_ONLY | B_CREATE_FILE, nullptr, B_OK, "abc", "abc"},
@@ -79,8 +80,7 @@ TEST_F(Storage, OpenModesCreateTruncateAndPlaceWritesAsDocumented) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     std::string name = "file" + std::to_string(n++);
-    if (c.before != nullptr)
-      Put(name, c.before);
+    if (c.before != nullptr) Put(name, c.before);
     {
       BFile file(At(name).c_str(), c.mode);
       ASSERT_EQ(file.InitCheck(), c.expected);
@@ -275,13 +275,13 @@ TEST_F(Storage, DescriptorsCloseOnExec) {
   bool found = false;
   for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
     std::error_code error;
-    if (fs::read_symlink(fd.path(), error) != At("f"))
-      continue;
+    if (fs::read_symlink(fd.path(), error) != At("f")) continue;
     found = true;
     std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
     std::string key;
     unsigned long flags = 0;
-    while (info >> key && key != "flags:") {}
+    while (info >> key && key != "flags:") {
+    }
     info >> std::oct >> flags;
     EXPECT_NE(flags & O_CLOEXEC, 0u);
   }

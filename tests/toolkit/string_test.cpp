@@ -19,11 +19,9 @@ TEST(String, AppendsNumbersInPlainDecimal) {
       {BString() << uint32(UINT32_MAX), "4294967295"},
       {BString() << int64(INT64_MIN), "-9223372036854775808"},
       {BString() << 2.5f, "2.50"},
-      {BString("Current play: ") << int32(12) << " (" << int32(-3) << ")",
-       "Current play: 12 (-3)"},
+      {BString("Current play: ") << int32(12) << " (" << int32(-3) << ")", "Current play: 12 (-3)"},
   };
-  for (const Case& c : cases)
-    EXPECT_STREQ(c.built.String(), c.expected);
+  for (const Case& c : cases) EXPECT_STREQ(c.built.String(), c.expected);
 }
 
 TEST(String, AssignsCopiesAndCompares) {

@@ -59,8 +59,13 @@ TEST(WindowUpdate, ViewColourFillsTheViewUnlessTransparent) {
     window->Show();
   });
   ExpectPixels(app, "fill",
-               {{2, 3, kRed}, {11, 8, kRed}, {1, 3, B_DEFAULT_VIEW_COLOR}, {12, 8, B_DEFAULT_VIEW_COLOR},
-                {11, 9, B_DEFAULT_VIEW_COLOR}, {20, 3, kBlack}, {21, 4, B_DEFAULT_VIEW_COLOR}});
+               {{2, 3, kRed},
+                {11, 8, kRed},
+                {1, 3, B_DEFAULT_VIEW_COLOR},
+                {12, 8, B_DEFAULT_VIEW_COLOR},
+                {11, 9, B_DEFAULT_VIEW_COLOR},
+                {20, 3, kBlack},
+                {21, 4, B_DEFAULT_VIEW_COLOR}});
 }
 
 TEST(WindowUpdate, SeveralInvalidatesMakeOneDraw) {
@@ -220,8 +225,8 @@ TEST(WindowUpdate, ParentsBeforeChildrenInAddChildOrder) {
   });
   EXPECT_EQ(log, (HookLog{"draw A", "draw A0", "draw A1", "draw A1x", "draw A2", "draw B"}));
   // A2 was added after A1 and covers it where they meet; B covers A.
-  ExpectPixels(app, "order", {{7, 7, kBlue}, {8, 4, kGreen}, {5, 5, kWhite}, {16, 10, kGreen},
-                              {1, 15, kRed}});
+  ExpectPixels(app, "order",
+               {{7, 7, kBlue}, {8, 4, kGreen}, {5, 5, kWhite}, {16, 10, kGreen}, {1, 15, kRed}});
 }
 
 TEST(WindowUpdate, HiddenViewsAndTheirChildrenAreSkipped) {
@@ -284,9 +289,14 @@ TEST(WindowUpdate, ChildIsClippedToItsParentAndTheWindow) {
     window->Show();
   });
   // The child's diagonal runs through window (5,5)..(14,14) only.
-  ExpectPixels(app, "clip", {{5, 5, kGreen}, {14, 14, kGreen}, {6, 5, kBlue}, {14, 5, kBlue},
-                             {4, 4, B_DEFAULT_VIEW_COLOR}, {15, 14, B_DEFAULT_VIEW_COLOR},
-                             {19, 19, kWhite}});
+  ExpectPixels(app, "clip",
+               {{5, 5, kGreen},
+                {14, 14, kGreen},
+                {6, 5, kBlue},
+                {14, 5, kBlue},
+                {4, 4, B_DEFAULT_VIEW_COLOR},
+                {15, 14, B_DEFAULT_VIEW_COLOR},
+                {19, 19, kWhite}});
   EXPECT_EQ(app.GetFrame("clip").width, 20);
 }
 
@@ -299,7 +309,8 @@ TEST(WindowUpdate, ViewCoordinatesStartAtTheFrameOrigin) {
     inner->fOnDraw = [](ProbeView* v) {
       v->SetHighColor(kWhite);
       v->FillRect(BRect(0, 0, 0, 0));
-      v->FillRect(BRect(v->Bounds().right, v->Bounds().bottom, v->Bounds().right, v->Bounds().bottom));
+      v->FillRect(
+          BRect(v->Bounds().right, v->Bounds().bottom, v->Bounds().right, v->Bounds().bottom));
     };
     outer->AddChild(inner);
     window->AddChild(outer);
@@ -309,7 +320,8 @@ TEST(WindowUpdate, ViewCoordinatesStartAtTheFrameOrigin) {
   EXPECT_EQ(inner->ConvertToWindow(BPoint(0, 0)), BPoint(15, 13));
   EXPECT_EQ(inner->ConvertFromWindow(BRect(15, 13, 16, 14)), BRect(0, 0, 1, 1));
   EXPECT_EQ(inner->ConvertToParent(BPoint(1, 1)), BPoint(6, 4));
-  ExpectPixels(app, "origin", {{15, 13, kWhite}, {22, 22, kWhite}, {16, 13, kBlue}, {14, 13, kRed}});
+  ExpectPixels(app, "origin",
+               {{15, 13, kWhite}, {22, 22, kWhite}, {16, 13, kBlue}, {14, 13, kRed}});
 }
 
 TEST(WindowUpdate, DrawingStateLastsFromOneUpdateToTheNext) {
@@ -331,8 +343,8 @@ TEST(WindowUpdate, DrawingStateLastsFromOneUpdateToTheNext) {
       }
       penAtSecondDraw = v->PenLocation();
       penSizeAtSecondDraw = v->PenSize();
-      v->FillRect(BRect(70, 0, 71, 1));                 // high colour
-      v->FillRect(BRect(74, 0, 75, 1), B_SOLID_LOW);   // low colour
+      v->FillRect(BRect(70, 0, 71, 1));               // high colour
+      v->FillRect(BRect(74, 0, 75, 1), B_SOLID_LOW);  // low colour
       v->StrokeLine(BPoint(60, 10), BPoint(60, 12));  // pen size 2 widens to the right
     };
     window->AddChild(view);
@@ -343,8 +355,13 @@ TEST(WindowUpdate, DrawingStateLastsFromOneUpdateToTheNext) {
   ASSERT_EQ(view->fDraws, 2);
   EXPECT_EQ(penAtSecondDraw, BPoint(4 + view->StringWidth("Hi"), 20));
   EXPECT_EQ(penSizeAtSecondDraw, 2);
-  ExpectPixels(app, "state", {{70, 0, kBlue}, {75, 1, kGreen}, {60, 11, kBlue}, {61, 11, kBlue},
-                              {59, 11, kWhite}, {62, 11, kWhite}});
+  ExpectPixels(app, "state",
+               {{70, 0, kBlue},
+                {75, 1, kGreen},
+                {60, 11, kBlue},
+                {61, 11, kBlue},
+                {59, 11, kWhite},
+                {62, 11, kWhite}});
 }
 
 TEST(WindowUpdate, TextSitsOnTheBaselineInTheHighColour) {
@@ -371,7 +388,8 @@ TEST(WindowUpdate, TextSitsOnTheBaselineInTheHighColour) {
       ++ink;
       solid += frame.At(x, y) == kBlack ? 1 : 0;
       // Above the baseline, right of the pen, within the advance.
-      EXPECT_TRUE(x >= 10 && x < 10 + width && y <= 20 && y > 20 - 16) << "ink at " << x << "," << y;
+      EXPECT_TRUE(x >= 10 && x < 10 + width && y <= 20 && y > 20 - 16)
+          << "ink at " << x << "," << y;
     }
   }
   EXPECT_GT(ink, 10);

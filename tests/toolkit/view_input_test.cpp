@@ -87,9 +87,9 @@ TEST(WindowInput, PressGoesToTheDeepestShownViewInItsCoordinates) {
 TEST(WindowInput, ReleaseGoesToThePressedView) {
   InputFixture f;
   EXPECT_EQ(f.Run([](HeadlessApp& app) {
-              app.MouseDown("input", BPoint(16, 16));
-              app.MouseUp("input", BPoint(45, 25));
-            }),
+    app.MouseDown("input", BPoint(16, 16));
+    app.MouseUp("input", BPoint(45, 25));
+  }),
             (HookLog{"down B 1,1", "up B 30,10"}));
 }
 
@@ -98,17 +98,17 @@ TEST(WindowInput, MovesReportEnteringAndLeavingAndFollowAHeldPress) {
   // A move still queued when a newer one comes is replaced by it, so each is let through
   // before the next.
   EXPECT_EQ(f.Run([](HeadlessApp& app) {
-              app.MouseMove("input", BPoint(12, 12));
-              app.WaitIdle();
-              app.MouseMove("input", BPoint(13, 12));
-              app.WaitIdle();
-              app.MouseMove("input", BPoint(16, 16));
-              app.MouseDown("input", BPoint(16, 16));
-              app.MouseMove("input", BPoint(2, 2), B_PRIMARY_MOUSE_BUTTON);
-              app.MouseUp("input", BPoint(2, 2));
-            }),
-            (HookLog{"entered A 2,2", "inside A 3,2", "exited A 6,6", "entered B 1,1",
-                     "down B 1,1", "exited B -13,-13", "outside B -13,-13", "up B -13,-13"}));
+    app.MouseMove("input", BPoint(12, 12));
+    app.WaitIdle();
+    app.MouseMove("input", BPoint(13, 12));
+    app.WaitIdle();
+    app.MouseMove("input", BPoint(16, 16));
+    app.MouseDown("input", BPoint(16, 16));
+    app.MouseMove("input", BPoint(2, 2), B_PRIMARY_MOUSE_BUTTON);
+    app.MouseUp("input", BPoint(2, 2));
+  }),
+            (HookLog{"entered A 2,2", "inside A 3,2", "exited A 6,6", "entered B 1,1", "down B 1,1",
+                     "exited B -13,-13", "outside B -13,-13", "up B -13,-13"}));
 }
 
 TEST(WindowInput, KeysGoToTheFocusViewAfterTheShortcuts) {
@@ -134,7 +134,8 @@ TEST(WindowInput, KeysGoToTheFocusViewAfterTheShortcuts) {
               HookLog{c.expected})
         << c.bytes << " with modifiers " << c.modifiers;
   }
-  EXPECT_EQ(f.Run([](HeadlessApp& app) { app.Type("input", "hé"); }), (HookLog{"key h B", "key é B"}));
+  EXPECT_EQ(f.Run([](HeadlessApp& app) { app.Type("input", "hé"); }),
+            (HookLog{"key h B", "key é B"}));
 
   // Focus moves; a hidden focus view gets no keys.
   f.Do([&] {
@@ -155,9 +156,9 @@ TEST(WindowInput, CapturedMouseAndKeysGoToTheTargetView) {
     f.window->AddShortcut('N', B_CONTROL_KEY, new BMessage(kMsgNew));
   });
   EXPECT_EQ(f.Run([](HeadlessApp& app) {
-              app.Click("input", BPoint(50, 30));
-              app.KeyDown("input", "n", B_CONTROL_KEY);
-            }),
+    app.Click("input", BPoint(50, 30));
+    app.KeyDown("input", "n", B_CONTROL_KEY);
+  }),
             (HookLog{"down B 35,15", "up B 35,15", "key n A"}));
   f.Do([&] {
     f.window->SetMouseEventTarget(nullptr);

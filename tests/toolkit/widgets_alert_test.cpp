@@ -44,7 +44,8 @@ public:
     TestWindow::MessageReceived(message);
     BAlert* alert = nullptr;
     if (message->what == kMsgOneButton) {
-      alert = new CountedAlert("Zorvane Game v1.0\nBy the author\nwrite@example.org\nSee ReadMe for details!", "OK");
+      alert = new CountedAlert(
+          "Zorvane Game v1.0\nBy the author\nwrite@example.org\nSee ReadMe for details!", "OK");
       alert->SetShortcut(0, B_ESCAPE);
     } else if (message->what == kMsgThreeButtons) {
       alert = new CountedAlert("Keep this board?", "Cancel", "Discard", "Keep");
@@ -141,8 +142,8 @@ TEST_F(AlertTest, ReturnsTheIndexOfTheButtonThatClosedIt) {
   };
   const Case cases[] = {
       {kMsgOneButton, kClick, 0, nullptr, 0},
-      {kMsgOneButton, kKey, 0, "\x1b", 0},  // Escape, bound to OK
-      {kMsgOneButton, kKey, 0, "\n", 0},    // Enter: the default button
+      {kMsgOneButton, kKey, 0, "\x1b", 0},        // Escape, bound to OK
+      {kMsgOneButton, kKey, 0, "\n", 0},          // Enter: the default button
       {kMsgOneButton, kCloseBox, 0, nullptr, 0},  // the close box counts as Escape
       {kMsgThreeButtons, kClick, 1, nullptr, 1},
       {kMsgThreeButtons, kClick, 0, nullptr, 0},
@@ -157,15 +158,9 @@ TEST_F(AlertTest, ReturnsTheIndexOfTheButtonThatClosedIt) {
     EXPECT_EQ(sLiveAlerts.load(), 1);
     EXPECT_EQ(fWindow->fResult.load(), kNotReturned) << "Go() waits for the choice";
     switch (c.action) {
-      case kClick:
-        fApp->Click(alert, ButtonCentre(alert, c.button));
-        break;
-      case kKey:
-        fApp->KeyDown(alert, c.key);
-        break;
-      case kCloseBox:
-        fApp->CloseBox(alert);
-        break;
+      case kClick: fApp->Click(alert, ButtonCentre(alert, c.button)); break;
+      case kKey: fApp->KeyDown(alert, c.key); break;
+      case kCloseBox: fApp->CloseBox(alert); break;
     }
     fApp->WaitIdle();
     EXPECT_EQ(fWindow->fResult.load(), c.expected);
@@ -247,7 +242,8 @@ TEST_F(AlertTest, ScreenshotOfTheAboutBox) {
   }
   EXPECT_GT(dark, 20) << "the first line of text";
   EXPECT_EQ(frame.At(32, 20), WidgetLook::kHighlight) << "the info icon";
-  EXPECT_EQ(frame.At(int(ok.x), int(ok.y) - 12), WidgetLook::kHighlight) << "the default button's ring";
+  EXPECT_EQ(frame.At(int(ok.x), int(ok.y) - 12), WidgetLook::kHighlight)
+      << "the default button's ring";
   fApp->KeyDown(alert, "\x1b");
   fApp->WaitIdle();
 }

@@ -120,7 +120,11 @@ TEST_F(ControlsTest, TextControlEditsWholeCharacters) {
       {"abc", {kHome, kRight, kEnd, "!"}, "abc!", 4},
       {"", {kBackspace, kDelete, kLeft, kRight}, "", 0},
       // Two-, three- and four-byte characters go as one.
-      {"a\xC3\xB1" "b", {kLeft, kBackspace}, "ab", 1},
+      {"a\xC3\xB1"
+       "b",
+       {kLeft, kBackspace},
+       "ab",
+       1},
       {"x\xE2\x82\xAC\xF0\x9F\x98\x80", {kBackspace}, "x\xE2\x82\xAC", 4},
       {"x\xE2\x82\xAC\xF0\x9F\x98\x80", {kHome, kRight, kDelete}, "x\xF0\x9F\x98\x80", 1},
       {"\xC3\xB1\xC3\xA9", {kHome, kRight, "\xC3\xBC"}, "\xC3\xB1\xC3\xBC\xC3\xA9", 4},
@@ -152,19 +156,25 @@ TEST_F(ControlsTest, TypingGoesToTheFocusAndEnterSendsOnce) {
   fApp->Type(fWindow, "J\xC3\xA9");
   fApp->KeyDown(fWindow, "x", B_CONTROL_KEY);  // a command key, not text
   fApp->WaitIdle();
-  EXPECT_EQ(Text(), "J\xC3\xA9" "Anonymous");
+  EXPECT_EQ(Text(),
+            "J\xC3\xA9"
+            "Anonymous");
 
   fApp->KeyDown(fWindow, "\n");
   fApp->WaitIdle();
   EXPECT_EQ(fWindow->Codes(), std::vector<uint32>{kMsgNameControl});
-  EXPECT_EQ(Text(), "J\xC3\xA9" "Anonymous");
+  EXPECT_EQ(Text(),
+            "J\xC3\xA9"
+            "Anonymous");
   WithLock([&] { EXPECT_TRUE(fWindow->fContent->fKeys.empty()); });
 
   // The window's shortcuts still win over the field.
   fApp->KeyDown(fWindow, "n", B_CONTROL_KEY);
   fApp->WaitIdle();
   EXPECT_EQ(fWindow->Codes(), (std::vector<uint32>{kMsgNameControl, kMsgNew}));
-  EXPECT_EQ(Text(), "J\xC3\xA9" "Anonymous");
+  EXPECT_EQ(Text(),
+            "J\xC3\xA9"
+            "Anonymous");
 }
 
 TEST_F(ControlsTest, LongTextScrollsToKeepTheCaretInsideTheField) {
@@ -184,7 +194,8 @@ TEST_F(ControlsTest, LongTextScrollsToKeepTheCaretInsideTheField) {
     const int middle = int((field.top + field.bottom) / 2);
     for (int x = int(field.left); x <= int(field.right); x++) {
       bool column = true;
-      for (int y = middle - 4; y <= middle + 4 && column; y++) column = frame.At(x, y) == WidgetLook::kCaret;
+      for (int y = middle - 4; y <= middle + 4 && column; y++)
+        column = frame.At(x, y) == WidgetLook::kCaret;
       if (column) return x;
     }
     return -1;
@@ -213,12 +224,9 @@ TEST_F(ControlsTest, TakingTheFocusSelectsTheTextSoTypingReplacesIt) {
     int32 caret;
   };
   const Case cases[] = {
-      {{"Z", "e", "d"}, "Zed", 3},
-      {{kBackspace}, "", 0},
-      {{kDelete, "x"}, "x", 1},
+      {{"Z", "e", "d"}, "Zed", 3}, {{kBackspace}, "", 0},           {{kDelete, "x"}, "x", 1},
       {{kLeft}, "Anonymous", 0},  // Left and Right go to the selection's ends
-      {{kRight}, "Anonymous", 9},
-      {{kEnd, "!"}, "Anonymous!", 10},
+      {{kRight}, "Anonymous", 9},  {{kEnd, "!"}, "Anonymous!", 10},
   };
   BRect field;
   WithLock([&] { field = fWindow->fName->ConvertToWindow(fWindow->fName->TextFrame()); });
@@ -267,9 +275,12 @@ TEST_F(ControlsTest, TextStopsAtMaxBytesOnAWholeCharacter) {
   const Case cases[] = {
       {"", false, "abcdefg", "abcde"},
       {"ab", false, "\xC3\xB1\xC3\xB1", "ab\xC3\xB1"},  // a second ñ would need a sixth byte
-      {"abc", false, "\xE2\x82\xAC" "d", "abcd"},       // the euro does not fit, the d does
-      {"abcde", true, "xy", "xy"},                      // the selection makes room
-      {"abcd\xC3\xB1", false, "", "abcd"},              // set longer: cut at a whole character
+      {"abc", false,
+       "\xE2\x82\xAC"
+       "d",
+       "abcd"},                             // the euro does not fit, the d does
+      {"abcde", true, "xy", "xy"},          // the selection makes room
+      {"abcd\xC3\xB1", false, "", "abcd"},  // set longer: cut at a whole character
   };
   WithLock([&] {
     fWindow->fName->SetMaxBytes(5);
@@ -306,7 +317,8 @@ TEST_F(ControlsTest, ALabelTooLongForTheDividerShowsWholeInASmallerSize) {
   auto matches = [&](const Canvas& canvas) {
     for (int y = 0; y < height; y++)
       for (int x = 0; x < width; x++)
-        if (canvas.PixelAt(x, y) != frame.At(int(control.left) + x, int(control.top) + y)) return false;
+        if (canvas.PixelAt(x, y) != frame.At(int(control.left) + x, int(control.top) + y))
+          return false;
     return true;
   };
   bool found = false;

@@ -23,10 +23,18 @@ protected:
     fApp->WaitIdle();
   }
 
-  int32 OpenIndex() { return Locked<int32>(fWindow, [&] { return fWindow->fBar->OpenIndex(); }); }
-  BPoint Title(int32 index) { return Locked<BPoint>(fWindow, [&] { return fWindow->TitleCentre(index); }); }
-  BPoint Item(int32 index) { return Locked<BPoint>(fWindow, [&] { return fWindow->ItemCentre(index); }); }
-  size_t Presses() { return Locked<size_t>(fWindow, [&] { return fWindow->fContent->fPresses.size(); }); }
+  int32 OpenIndex() {
+    return Locked<int32>(fWindow, [&] { return fWindow->fBar->OpenIndex(); });
+  }
+  BPoint Title(int32 index) {
+    return Locked<BPoint>(fWindow, [&] { return fWindow->TitleCentre(index); });
+  }
+  BPoint Item(int32 index) {
+    return Locked<BPoint>(fWindow, [&] { return fWindow->ItemCentre(index); });
+  }
+  size_t Presses() {
+    return Locked<size_t>(fWindow, [&] { return fWindow->fContent->fPresses.size(); });
+  }
 
   void OpenByClick(int32 title) {
     fApp->Click(fWindow, Title(title));
@@ -139,9 +147,9 @@ TEST_F(MenuTest, ShortcutsSendTheItemsCodeInEitherCase) {
       {"N", B_CONTROL_KEY | B_SHIFT_KEY, kMsgNew},
       {"u", B_CONTROL_KEY, kMsgUndo},
       {"L", B_CONTROL_KEY, kMsgLastGame},
-      {"n", 0, 0},               // a bare letter is typing, not a command
-      {"n", B_OPTION_KEY, 0},    // nor is it with another modifier
-      {"h", B_CONTROL_KEY, 0},   // an item without a shortcut
+      {"n", 0, 0},              // a bare letter is typing, not a command
+      {"n", B_OPTION_KEY, 0},   // nor is it with another modifier
+      {"h", B_CONTROL_KEY, 0},  // an item without a shortcut
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.key << " modifiers " << c.modifiers);

@@ -26,10 +26,8 @@ public:
   }
 
   void MessageReceived(BMessage* message) override {
-    if (message->what == kMsgGameOver)
-      fGameOvers++;
-    else
-      BWindow::MessageReceived(message);
+    if (message->what == kMsgGameOver) fGameOvers++;
+    else BWindow::MessageReceived(message);
   }
 
   MatchView* fView;

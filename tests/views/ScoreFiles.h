@@ -82,8 +82,12 @@ inline std::vector<Row> RowsOf(const ScoreView& view) {
   return rows;
 }
 
-inline bool operator==(const Row& a, const Row& b) { return a.name == b.name && a.score == b.score; }
-inline void PrintTo(const Row& row, std::ostream* out) { *out << '"' << row.name << "\" " << row.score; }
+inline bool operator==(const Row& a, const Row& b) {
+  return a.name == b.name && a.score == b.score;
+}
+inline void PrintTo(const Row& row, std::ostream* out) {
+  *out << '"' << row.name << "\" " << row.score;
+}
 
 // A view made over the content frame the window gives it.
 inline std::unique_ptr<ScoreView> MakeView() {

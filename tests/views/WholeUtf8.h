@@ -9,9 +9,11 @@ namespace score_test {
 inline bool IsUtf8(const char* text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   while (*p) {
-    const int follow = *p < 0x80 ? 0 : (*p & 0xE0) == 0xC0 ? 1 : (*p & 0xF0) == 0xE0 ? 2
-                       : (*p & 0xF8) == 0xF0                ? 3
-                                                            : -1;
+    const int follow = *p < 0x80             ? 0
+                       : (*p & 0xE0) == 0xC0 ? 1
+                       : (*p & 0xF0) == 0xE0 ? 2
+                       : (*p & 0xF8) == 0xF0 ? 3
+                                             : -1;
     if (follow < 0) return false;
     p++;
     for (int i = 0; i < follow; i++, p++)

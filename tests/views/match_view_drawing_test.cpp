@@ -15,8 +15,8 @@ constexpr rgb_color kViewColor = {230, 230, 230, 255};
 constexpr rgb_color kOutline = {30, 30, 30, 255};
 constexpr rgb_color kWhite = {255, 255, 255, 255};
 constexpr rgb_color kFills[6] = {
-    kViewColor,          {240, 0, 50, 255},   {0, 50, 240, 255},
-    {0, 200, 50, 255},   {163, 56, 208, 255}, {240, 138, 40, 255},
+    kViewColor,        {240, 0, 50, 255},   {0, 50, 240, 255},
+    {0, 200, 50, 255}, {163, 56, 208, 255}, {240, 138, 40, 255},
 };
 
 rgb_color Grey(int level) { return make_color(uint8(level), uint8(level), uint8(level)); }
@@ -53,8 +53,8 @@ TEST_F(BoardViewTest, PiecesAreBevelledFilledAndLettered) {
     int column;
     int row;
   };
-  for (const Case& c : std::vector<Case>{{'C', 1, 1}, {'A', 25, 12}, {'B', 7, 3}, {'D', 2, 9},
-                                         {'E', 14, 6}}) {
+  for (const Case& c :
+       std::vector<Case>{{'C', 1, 1}, {'A', 25, 12}, {'B', 7, 3}, {'D', 2, 9}, {'E', 14, 6}}) {
     SCOPED_TRACE(std::string(1, c.letter) + " at " + std::to_string(c.column) + ", " +
                  std::to_string(c.row));
     Load(OnePiece(c.letter, c.column, c.row));

@@ -19,10 +19,17 @@ TEST_F(BoardViewTest, PressesBecomeCells) {
     int row;
   };
   const std::vector<Case> cases = {
-      {{23, 0}, 1, 1},     {{24, 0}, 2, 1},     {{0, 24}, 1, 2},    {{30, 50}, 2, 3},
-      {{47.9f, 23.9f}, 2, 1},                   {{599, 287}, 25, 12},
+      {{23, 0}, 1, 1},
+      {{24, 0}, 2, 1},
+      {{0, 24}, 1, 2},
+      {{30, 50}, 2, 3},
+      {{47.9f, 23.9f}, 2, 1},
+      {{599, 287}, 25, 12},
       // Right of the board and under it, where the window still shows the view.
-      {{600, 0}, 26, 1},   {{601, 100}, 26, 5}, {{0, 288}, 1, 13},  {{300, 306}, 13, 13},
+      {{600, 0}, 26, 1},
+      {{601, 100}, 26, 5},
+      {{0, 288}, 1, 13},
+      {{300, 306}, 13, 13},
   };
   Load(kEmpty);
   for (const Case& c : cases) {
@@ -42,8 +49,7 @@ TEST_F(BoardViewTest, FirstPressSelectsInOneUpdateSecondRemoves) {
   Load({"A..", "AAB", "BCB"});
   int64 before = Presented();
   // Two repaint requests during the press make one update, which shows the counted group.
-  EXPECT_EQ(Press(Cell(2, 11)),
-            Trace(2, 11) + "1,  10,  24\n1,  11,  24\n2,  11,  48\n");
+  EXPECT_EQ(Press(Cell(2, 11)), Trace(2, 11) + "1,  10,  24\n1,  11,  24\n2,  11,  48\n");
   EXPECT_EQ(Presented(), before + 1);
   EXPECT_TRUE(Read<bool>([](MatchView& v) { return v.fHilighted; }));
   EXPECT_EQ(Read<int32>([](MatchView& v) { return v.fSelectCount; }), 3);

@@ -161,36 +161,40 @@ TEST_P(DamagedFile, KeepsFreshRowsAndSaysSoOnce) {
   EXPECT_EQ(reloaded->Row(0).score, 5000);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, DamagedFile,
-    testing::Values(
-        BadFile{"Text", [] { return std::vector<char>{'h', 'i', '\n'}; }, FreshRows()},
-        BadFile{"WrongTypes",
-                [] {
-                  return Edited([](BMessage* m) {
-                    m->RemoveName("N3");
-                    m->AddInt32("N3", 7);
-                    m->RemoveName("S5");
-                    m->AddString("S5", "five");
-                  });
-                },
-                CustomExcept({3, 5})},
-        BadFile{"MissingFields",
-                [] {
-                  return Edited([](BMessage* m) {
-                    m->RemoveName("N7");
-                    m->RemoveName("S8");
-                  });
-                },
-                CustomExcept({7, 8})},
-        BadFile{"OnlyBoardSize",
-                [] {
-                  BMessage m;
-                  m.AddInt32("BoardX", 25);
-                  return m.Flatten();
-                },
-                FreshRows()}),
-    [](const testing::TestParamInfo<BadFile>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(Files, DamagedFile,
+                         testing::Values(BadFile{"Text",
+                                                 [] {
+                                                   return std::vector<char>{'h', 'i', '\n'};
+                                                 },
+                                                 FreshRows()},
+                                         BadFile{"WrongTypes",
+                                                 [] {
+                                                   return Edited([](BMessage* m) {
+                                                     m->RemoveName("N3");
+                                                     m->AddInt32("N3", 7);
+                                                     m->RemoveName("S5");
+                                                     m->AddString("S5", "five");
+                                                   });
+                                                 },
+                                                 CustomExcept({3, 5})},
+                                         BadFile{"MissingFields",
+                                                 [] {
+                                                   return Edited([](BMessage* m) {
+                                                     m->RemoveName("N7");
+                                                     m->RemoveName("S8");
+                                                   });
+                                                 },
+                                                 CustomExcept({7, 8})},
+                                         BadFile{"OnlyBoardSize",
+                                                 [] {
+                                                   BMessage m;
+                                                   m.AddInt32("BoardX", 25);
+                                                   return m.Flatten();
+                                                 },
+                                                 FreshRows()}),
+                         [](const testing::TestParamInfo<BadFile>& info) {
+                           return info.param.what;
+                         });
 
 TEST(DamagedFile, TruncatedAtEveryLength) {
   const std::vector<char> whole = TableMessage(Custom()).Flatten();
@@ -234,7 +238,7 @@ TEST(ScoreFile, OverlongNamesAreCutToFit) {
   std::vector<Row> rows = Custom();
   rows[2].name = std::string(40, 'x');
   rows[4].name = "ABCDEFGHIJKLMN\xE2\x82\xAC";  // the euro sign would end at byte 17
-  rows[6].name = "ABCDEFGHIJKLMNO";            // exactly fills the field
+  rows[6].name = "ABCDEFGHIJKLMNO";             // exactly fills the field
   WriteTable(directory.File(), rows);
   std::unique_ptr<ScoreView> view;
   std::string errors = StderrOf([&] { view = MakeView(); });
@@ -314,9 +318,7 @@ TEST(ScoreFileLocation, BesideTheExecutable) {
   const bool existed = std::filesystem::exists(expected);
   std::string path;
   std::string errors;
-  zv::testing::HeadlessApp app([&] {
-    errors = StderrOf([&] { path = MakeView()->ScorePath(); });
-  });
+  zv::testing::HeadlessApp app([&] { errors = StderrOf([&] { path = MakeView()->ScorePath(); }); });
   app.WaitIdle();
   EXPECT_EQ(path, expected.string());
   EXPECT_EQ(errors, "");

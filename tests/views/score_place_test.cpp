@@ -107,20 +107,19 @@ TEST_P(ScorePlace, ChoosesTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScorePlace,
-    testing::Values(
-        PlaceCase{"writable folder", true, false, DataHome::kSet, Expect::kBeside},
-        PlaceCase{"writable folder with its old file", true, true, DataHome::kSet,
-                  Expect::kBeside},
-        PlaceCase{"read-only folder, XDG_DATA_HOME set", false, false, DataHome::kSet,
-                  Expect::kDataHome},
-        PlaceCase{"read-only folder, XDG_DATA_HOME unset", false, false, DataHome::kUnset,
-                  Expect::kHomeShare},
-        PlaceCase{"read-only folder, XDG_DATA_HOME relative", false, false,
-                  DataHome::kRelative, Expect::kHomeShare},
-        PlaceCase{"read-only folder with a file in it", false, true, DataHome::kSet,
-                  Expect::kDataHome},
-        PlaceCase{"read-only folder, data home unusable", false, false, DataHome::kAFile,
-                  Expect::kUnderTheFile}));
+    testing::Values(PlaceCase{"writable folder", true, false, DataHome::kSet, Expect::kBeside},
+                    PlaceCase{"writable folder with its old file", true, true, DataHome::kSet,
+                              Expect::kBeside},
+                    PlaceCase{"read-only folder, XDG_DATA_HOME set", false, false, DataHome::kSet,
+                              Expect::kDataHome},
+                    PlaceCase{"read-only folder, XDG_DATA_HOME unset", false, false,
+                              DataHome::kUnset, Expect::kHomeShare},
+                    PlaceCase{"read-only folder, XDG_DATA_HOME relative", false, false,
+                              DataHome::kRelative, Expect::kHomeShare},
+                    PlaceCase{"read-only folder with a file in it", false, true, DataHome::kSet,
+                              Expect::kDataHome},
+                    PlaceCase{"read-only folder, data home unusable", false, false,
+                              DataHome::kAFile, Expect::kUnderTheFile}));
 
 // With neither folder usable the table lives in memory, and the player is told once.
 TEST(ScorePlaceUnusable, TheViewKeepsItsTableInMemory) {

@@ -76,10 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
         RankCase{"EqualScoresRankBelow", kSteps, 500, "98765432", With(kSteps, 3, {"new", 500})},
         RankCase{"EqualToTheBestAboveTheSecond", kSteps, 900, "9876543210",
                  With(kSteps, 0, {"new", 900})},
-        RankCase{"BelowTheBest", Descending({1000, 500, 400, 300, 200, 100, 100, 100, 100, 100}),
-                 900, "9876543210",
-                 With(Descending({1000, 500, 400, 300, 200, 100, 100, 100, 100, 100}), 1,
-                      {"new", 900})},
+        RankCase{
+            "BelowTheBest", Descending({1000, 500, 400, 300, 200, 100, 100, 100, 100, 100}), 900,
+            "9876543210",
+            With(Descending({1000, 500, 400, 300, 200, 100, 100, 100, 100, 100}), 1, {"new", 900})},
         RankCase{"DirectlyBelowRowFour", kSpread, 300, "987654", With(kSpread, 5, {"new", 300})},
         RankCase{"EqualToTheLowestOfSteps", kSteps, 200, "9", With(kSteps, 9, {"new", 200})}),
     [](const testing::TestParamInfo<RankCase>& info) { return info.param.what; });
@@ -118,9 +118,16 @@ TEST(HighScoreEntry, RanksIntoATableSortedOnLoad) {
   ScoreDirectory directory;
   WriteTable(directory.File(), Descending({500, 100, 100, 100, 100, 100, 100, 100, 100, 50000}));
   auto view = MakeView();
-  EXPECT_EQ(RowsOf(*view), (std::vector<Row>{{"r9", 50000}, {"r0", 500}, {"r1", 100}, {"r2", 100},
-                                              {"r3", 100}, {"r4", 100}, {"r5", 100}, {"r6", 100},
-                                              {"r7", 100}, {"r8", 100}}));
+  EXPECT_EQ(RowsOf(*view), (std::vector<Row>{{"r9", 50000},
+                                             {"r0", 500},
+                                             {"r1", 100},
+                                             {"r2", 100},
+                                             {"r3", 100},
+                                             {"r4", 100},
+                                             {"r5", 100},
+                                             {"r6", 100},
+                                             {"r7", 100},
+                                             {"r8", 100}}));
   EXPECT_EQ(Enter(view.get(), 850, "late"), "9876543210");
   EXPECT_EQ(view->Row(0).score, 50000);
   EXPECT_STREQ(view->Row(1).name, "late");
@@ -147,23 +154,19 @@ TEST_P(StoredName, KeepsAtMostFourteenBytesOfWholeCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, StoredName,
-    testing::Values(NameCase{"Empty", "", ""},
-                    NameCase{"FourteenBytes", "ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN"},
-                    NameCase{"TwentyBytes", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMN"},
-                    NameCase{"TwoByteCharacterEndsAtFourteen", "ABCDEFGHIJKL\xC3\xA9", "ABCDEFGHIJKL\xC3\xA9"},
-                    NameCase{"TwoByteCharacterAcrossTheCut", "ABCDEFGHIJKLM\xC3\xA9", "ABCDEFGHIJKLM"},
-                    NameCase{"ThreeByteCharacterAcrossTheCut", "ABCDEFGHIJKL\xE2\x82\xAC", "ABCDEFGHIJKL"},
-                    NameCase{"FourByteCharacterAcrossTheCut", "ABCDEFGHIJK\xF0\x9F\x98\x80Z",
-                             "ABCDEFGHIJK"},
-                    NameCase{"CombiningMarkEndsAtFourteen", "ABCDEFGHIJKe\xCC\x81",
-                             "ABCDEFGHIJKe\xCC\x81"},
-                    NameCase{"CombiningMarkAcrossTheCut", "ABCDEFGHIJKLMe\xCC\x81",
-                             "ABCDEFGHIJKLM"},
-                    NameCase{"SecondMarkAcrossTheCut", "ABCDEFGHIJe\xCC\x81\xCC\xA3",
-                             "ABCDEFGHIJ"},
-                    NameCase{"SevenTwoByteCharacters",
-                             "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
-                             "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"}),
+    testing::Values(
+        NameCase{"Empty", "", ""}, NameCase{"FourteenBytes", "ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN"},
+        NameCase{"TwentyBytes", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMN"},
+        NameCase{"TwoByteCharacterEndsAtFourteen", "ABCDEFGHIJKL\xC3\xA9", "ABCDEFGHIJKL\xC3\xA9"},
+        NameCase{"TwoByteCharacterAcrossTheCut", "ABCDEFGHIJKLM\xC3\xA9", "ABCDEFGHIJKLM"},
+        NameCase{"ThreeByteCharacterAcrossTheCut", "ABCDEFGHIJKL\xE2\x82\xAC", "ABCDEFGHIJKL"},
+        NameCase{"FourByteCharacterAcrossTheCut", "ABCDEFGHIJK\xF0\x9F\x98\x80Z", "ABCDEFGHIJK"},
+        NameCase{"CombiningMarkEndsAtFourteen", "ABCDEFGHIJKe\xCC\x81", "ABCDEFGHIJKe\xCC\x81"},
+        NameCase{"CombiningMarkAcrossTheCut", "ABCDEFGHIJKLMe\xCC\x81", "ABCDEFGHIJKLM"},
+        NameCase{"SecondMarkAcrossTheCut", "ABCDEFGHIJe\xCC\x81\xCC\xA3", "ABCDEFGHIJ"},
+        NameCase{"SevenTwoByteCharacters",
+                 "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+                 "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"}),
     [](const testing::TestParamInfo<NameCase>& info) { return info.param.what; });
 
 }  // namespace

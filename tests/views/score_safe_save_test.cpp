@@ -163,12 +163,11 @@ const std::vector<char> kNotes = {'m', 'y', ' ', 'n', 'o', 't', 'e', 's', '\n'};
 
 INSTANTIATE_TEST_SUITE_P(
     Links, LinkInPlace,
-    testing::Values(
-        LinkCase{"SymlinkToText", Symlink, true, kNotes},
-        LinkCase{"SymlinkToEmptyFile", Symlink, true, {}},
-        LinkCase{"DanglingSymlink", Symlink, false, {}},
-        LinkCase{"HardLinkToText", HardLink, true, kNotes},
-        LinkCase{"HardLinkToATable", HardLink, true, TableMessage(Custom()).Flatten()}),
+    testing::Values(LinkCase{"SymlinkToText", Symlink, true, kNotes},
+                    LinkCase{"SymlinkToEmptyFile", Symlink, true, {}},
+                    LinkCase{"DanglingSymlink", Symlink, false, {}},
+                    LinkCase{"HardLinkToText", HardLink, true, kNotes},
+                    LinkCase{"HardLinkToATable", HardLink, true, TableMessage(Custom()).Flatten()}),
     [](const testing::TestParamInfo<LinkCase>& info) { return info.param.what; });
 
 // A copy of the game in a process of its own: it loads the table, offers the score, writes a

@@ -41,7 +41,9 @@ protected:
     fWindow->Unlock();
     fApp->WaitIdle();
   }
-  void Display(int mode, int32 score) { InWindow([&] { fView->Display(mode, score); }); }
+  void Display(int mode, int32 score) {
+    InWindow([&] { fView->Display(mode, score); });
+  }
 
   // Pixels of the view, in its own coordinates.
   rgb_color At(int x, int y) { return fApp->Pixel(kTitle, x, y + kTop); }
@@ -96,10 +98,14 @@ TEST_F(Displays, EverySequenceEndsWithTheControlsOfItsState) {
     int32 newScore;
   };
   const Step steps[] = {
-      {kDisplayNewScore, 150, State::kEntry, 150}, {kDisplayScores, -1, State::kTable, 150},
-      {kDisplayScores, -1, State::kTable, 150},    {kDisplayNewScore, 120, State::kEntry, 120},
-      {kDisplayNewScore, 130, State::kEntry, 130}, {kDisplayNewScore, 50, State::kTable, 50},
-      {kDisplayScores, 77, State::kTable, 77},     {kDisplayNewScore, 100, State::kEntry, 100},
+      {kDisplayNewScore, 150, State::kEntry, 150},
+      {kDisplayScores, -1, State::kTable, 150},
+      {kDisplayScores, -1, State::kTable, 150},
+      {kDisplayNewScore, 120, State::kEntry, 120},
+      {kDisplayNewScore, 130, State::kEntry, 130},
+      {kDisplayNewScore, 50, State::kTable, 50},
+      {kDisplayScores, 77, State::kTable, 77},
+      {kDisplayNewScore, 100, State::kEntry, 100},
       {3, 999, State::kEntry, 999},  // an unknown mode only keeps the score
   };
   int n = 0;
@@ -140,10 +146,10 @@ TEST_F(Painting, FrameOfSevenRingsDarkestOutside) {
                               {152, 170, 170, 255}};
   for (int k = 0; k < 7; k++) {
     SCOPED_TRACE("ring " + std::to_string(k));
-    EXPECT_EQ(At(10 + k, 40 + k), rings[k]);   // top left corner
-    EXPECT_EQ(At(300, 40 + k), rings[k]);      // top edge
-    EXPECT_EQ(At(10 + k, 110), rings[k]);      // left edge
-    EXPECT_EQ(At(580 - k, 180 - k), rings[k]); // bottom right corner
+    EXPECT_EQ(At(10 + k, 40 + k), rings[k]);    // top left corner
+    EXPECT_EQ(At(300, 40 + k), rings[k]);       // top edge
+    EXPECT_EQ(At(10 + k, 110), rings[k]);       // left edge
+    EXPECT_EQ(At(580 - k, 180 - k), rings[k]);  // bottom right corner
   }
   // Inside and outside the frame, the view's own colour.
   EXPECT_EQ(At(17, 47), B_DEFAULT_VIEW_COLOR);

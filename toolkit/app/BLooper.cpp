@@ -90,7 +90,8 @@ bool BLooper::TakeEntry(Entry* entry) {
 }
 
 status_t BLooper::EnqueueCoalescing(const BMessage& message,
-                                    bool (*supersedes)(const BMessage& queued, const BMessage& message)) {
+                                    bool (*supersedes)(const BMessage& queued,
+                                                       const BMessage& message)) {
   {
     std::lock_guard<std::mutex> lock(fMutex);
     if (fQuitState.load() != kRunning) return B_BAD_VALUE;
@@ -283,8 +284,6 @@ void BLooper::LoopEnded() {
   ReportActivity();
 }
 
-bool BLooper::IsLooperThread() const {
-  return fLooperThread.load() == std::this_thread::get_id();
-}
+bool BLooper::IsLooperThread() const { return fLooperThread.load() == std::this_thread::get_id(); }
 
 BLooper* BLooper::LooperForThread() { return sThreadLooper; }

@@ -82,44 +82,35 @@ void CopyValue(char* to, const char* from, size_t size, type_code type) {
   memcpy(to, from, size);
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
   size_t word = WordSize(type);
-  for (size_t i = 0; word > 1 && i + word <= size; i += word)
-    std::reverse(to + i, to + i + word);
+  for (size_t i = 0; word > 1 && i + word <= size; i += word) std::reverse(to + i, to + i + word);
 #else
   (void)type;
 #endif
 }
 
 bool ValidName(const char* name) {
-  if (name == nullptr)
-    return false;
+  if (name == nullptr) return false;
   size_t length = strnlen(name, kMaxNameLength + 1);
   return length >= 1 && length <= kMaxNameLength;
 }
 
-bool ValidType(type_code type) {
-  return type != 0 && type != B_ANY_TYPE;
-}
+bool ValidType(type_code type) { return type != 0 && type != B_ANY_TYPE; }
 
 bool ValidValue(type_code type, const char* data, size_t size) {
-  if (size > kMaxFlattenedSize)
-    return false;
+  if (size > kMaxFlattenedSize) return false;
   size_t fixed = FixedSize(type);
-  if (fixed != 0)
-    return size == fixed;
-  if (type == B_STRING_TYPE)
-    return size >= 1 && data[size - 1] == '\0';
+  if (fixed != 0) return size == fixed;
+  if (type == B_STRING_TYPE) return size >= 1 && data[size - 1] == '\0';
   return true;
 }
 
 void PutUint32(char* out, uint32 value) {
-  for (int i = 0; i < 4; i++)
-    out[i] = char(uint8(value >> (8 * i)));
+  for (int i = 0; i < 4; i++) out[i] = char(uint8(value >> (8 * i)));
 }
 
 uint32 GetUint32(const char* in) {
   uint32 value = 0;
-  for (int i = 0; i < 4; i++)
-    value |= uint32(uint8(in[i])) << (8 * i);
+  for (int i = 0; i < 4; i++) value |= uint32(uint8(in[i])) << (8 * i);
   return value;
 }
 
@@ -131,14 +122,12 @@ public:
   size_t Remaining() const { return fSize - fPosition; }
   bool Uint32(uint32* value) {
     const char* bytes;
-    if (!Bytes(4, &bytes))
-      return false;
+    if (!Bytes(4, &bytes)) return false;
     *value = GetUint32(bytes);
     return true;
   }
   bool Bytes(size_t size, const char** bytes) {
-    if (size > Remaining())
-      return false;
+    if (size > Remaining()) return false;
     *bytes = fData + fPosition;
     fPosition += size;
     return true;
@@ -152,13 +141,11 @@ private:
 
 // Checks the fixed header and returns the message's total length in `total`.
 status_t CheckHeader(const char* header, size_t size, size_t* total) {
-  if (size < kHeaderSize)
-    return B_BAD_DATA;
+  if (size < kHeaderSize) return B_BAD_DATA;
   if (memcmp(header, kMagic, sizeof kMagic) != 0 || GetUint32(header + 4) != kFormatVersion)
     return B_NOT_ALLOWED;
   *total = GetUint32(header + 8);
-  if (*total < kHeaderSize || *total > kMaxFlattenedSize)
-    return B_BAD_DATA;
+  if (*total < kHeaderSize || *total > kMaxFlattenedSize) return B_BAD_DATA;
   return B_OK;
 }
 
@@ -170,8 +157,7 @@ BMessage::BMessage(uint32 what) : what(what) {}
 
 BMessage::BMessage(const BMessage& other) : what(other.what) {
   fFields.reserve(other.fFields.size());
-  for (const auto& field : other.fFields)
-    fFields.push_back(std::make_unique<Field>(*field));
+  for (const auto& field : other.fFields) fFields.push_back(std::make_unique<Field>(*field));
 }
 
 BMessage& BMessage::operator=(const BMessage& other) {
@@ -186,11 +172,9 @@ BMessage& BMessage::operator=(const BMessage& other) {
 BMessage::~BMessage() = default;
 
 const BMessage::Field* BMessage::FindField(const char* name) const {
-  if (name == nullptr)
-    return nullptr;
+  if (name == nullptr) return nullptr;
   for (const auto& field : fFields) {
-    if (field->name == name)
-      return field.get();
+    if (field->name == name) return field.get();
   }
   return nullptr;
 }
@@ -200,8 +184,7 @@ BMessage::Field* BMessage::FindField(const char* name) {
 }
 
 status_t BMessage::AddValue(const char* name, type_code type, const void* data, size_t size) {
-  if (!ValidType(type))
-    return B_BAD_TYPE;
+  if (!ValidType(type)) return B_BAD_TYPE;
   if (!ValidName(name) || (data == nullptr && size > 0) ||
       !ValidValue(type, static_cast<const char*>(data), size))
     return B_BAD_VALUE;
@@ -235,8 +218,7 @@ status_t BMessage::AddFloat(const char* name, float value) {
 }
 
 status_t BMessage::AddString(const char* name, const char* value) {
-  if (value == nullptr)
-    return B_BAD_VALUE;
+  if (value == nullptr) return B_BAD_VALUE;
   return AddValue(name, B_STRING_TYPE, value, strlen(value) + 1);
 }
 
@@ -254,24 +236,18 @@ status_t BMessage::AddRect(const char* name, BRect value) {
   return AddValue(name, B_RECT_TYPE, edges, sizeof edges);
 }
 
-status_t BMessage::AddData(const char* name, type_code type, const void* data,
-                           ssize_t numBytes) {
-  if (numBytes < 0)
-    return B_BAD_VALUE;
+status_t BMessage::AddData(const char* name, type_code type, const void* data, ssize_t numBytes) {
+  if (numBytes < 0) return B_BAD_VALUE;
   return AddValue(name, type, data, size_t(numBytes));
 }
 
 status_t BMessage::FindValue(const char* name, type_code type, int32 index, const void** data,
                              size_t* size) const {
-  if (name == nullptr)
-    return B_BAD_VALUE;
+  if (name == nullptr) return B_BAD_VALUE;
   const Field* field = FindField(name);
-  if (field == nullptr)
-    return B_NAME_NOT_FOUND;
-  if (type != B_ANY_TYPE && type != field->type)
-    return B_BAD_TYPE;
-  if (index < 0 || size_t(index) >= field->values.size())
-    return B_BAD_INDEX;
+  if (field == nullptr) return B_NAME_NOT_FOUND;
+  if (type != B_ANY_TYPE && type != field->type) return B_BAD_TYPE;
+  if (index < 0 || size_t(index) >= field->values.size()) return B_BAD_INDEX;
   *data = field->values[size_t(index)].data();
   *size = field->values[size_t(index)].size();
   return B_OK;
@@ -279,13 +255,11 @@ status_t BMessage::FindValue(const char* name, type_code type, int32 index, cons
 
 status_t BMessage::FindFixed(const char* name, type_code type, int32 index, void* out,
                              size_t size) const {
-  if (out == nullptr)
-    return B_BAD_VALUE;
+  if (out == nullptr) return B_BAD_VALUE;
   const void* data = nullptr;
   size_t found = 0;
   status_t status = FindValue(name, type, index, &data, &found);
-  if (status == B_OK)
-    memcpy(out, data, size);  // Add and Unflatten made the size right
+  if (status == B_OK) memcpy(out, data, size);  // Add and Unflatten made the size right
   return status;
 }
 
@@ -304,8 +278,7 @@ status_t BMessage::FindInt64(const char* name, int64* value) const {
 status_t BMessage::FindBool(const char* name, bool* value) const {
   uint8 byte;
   status_t status = value != nullptr ? FindFixed(name, B_BOOL_TYPE, 0, &byte, 1) : B_BAD_VALUE;
-  if (status == B_OK)
-    *value = byte != 0;
+  if (status == B_OK) *value = byte != 0;
   return status;
 }
 
@@ -318,41 +291,35 @@ status_t BMessage::FindString(const char* name, const char** value) const {
 }
 
 status_t BMessage::FindString(const char* name, int32 index, const char** value) const {
-  if (value == nullptr)
-    return B_BAD_VALUE;
+  if (value == nullptr) return B_BAD_VALUE;
   const void* data = nullptr;
   size_t size = 0;
   status_t status = FindValue(name, B_STRING_TYPE, index, &data, &size);
-  if (status == B_OK)
-    *value = static_cast<const char*>(data);
+  if (status == B_OK) *value = static_cast<const char*>(data);
   return status;
 }
 
 status_t BMessage::FindString(const char* name, BString* value) const {
-  if (value == nullptr)
-    return B_BAD_VALUE;
+  if (value == nullptr) return B_BAD_VALUE;
   const char* text = nullptr;
   status_t status = FindString(name, 0, &text);
-  if (status == B_OK)
-    value->SetTo(text);
+  if (status == B_OK) value->SetTo(text);
   return status;
 }
 
 status_t BMessage::FindPoint(const char* name, BPoint* value) const {
   float xy[2];
-  status_t status = value != nullptr ? FindFixed(name, B_POINT_TYPE, 0, xy, sizeof xy)
-                                     : B_BAD_VALUE;
-  if (status == B_OK)
-    *value = BPoint(xy[0], xy[1]);
+  status_t status =
+      value != nullptr ? FindFixed(name, B_POINT_TYPE, 0, xy, sizeof xy) : B_BAD_VALUE;
+  if (status == B_OK) *value = BPoint(xy[0], xy[1]);
   return status;
 }
 
 status_t BMessage::FindRect(const char* name, BRect* value) const {
   float edges[4];
-  status_t status = value != nullptr ? FindFixed(name, B_RECT_TYPE, 0, edges, sizeof edges)
-                                     : B_BAD_VALUE;
-  if (status == B_OK)
-    *value = BRect(edges[0], edges[1], edges[2], edges[3]);
+  status_t status =
+      value != nullptr ? FindFixed(name, B_RECT_TYPE, 0, edges, sizeof edges) : B_BAD_VALUE;
+  if (status == B_OK) *value = BRect(edges[0], edges[1], edges[2], edges[3]);
   return status;
 }
 
@@ -363,8 +330,7 @@ status_t BMessage::FindData(const char* name, type_code type, const void** data,
 
 status_t BMessage::FindData(const char* name, type_code type, int32 index, const void** data,
                             ssize_t* numBytes) const {
-  if (data == nullptr || numBytes == nullptr)
-    return B_BAD_VALUE;
+  if (data == nullptr || numBytes == nullptr) return B_BAD_VALUE;
   const void* found = nullptr;
   size_t size = 0;
   status_t status = FindValue(name, type, index, &found, &size);
@@ -376,56 +342,38 @@ status_t BMessage::FindData(const char* name, type_code type, int32 index, const
 }
 
 int32 BMessage::CountNames(type_code type) const {
-  if (type == 0 || type == B_ANY_TYPE)
-    return int32(fFields.size());
+  if (type == 0 || type == B_ANY_TYPE) return int32(fFields.size());
   int32 count = 0;
-  for (const auto& field : fFields)
-    count += field->type == type ? 1 : 0;
+  for (const auto& field : fFields) count += field->type == type ? 1 : 0;
   return count;
 }
 
-status_t BMessage::GetInfo(int32 index, const char** name, type_code* type,
-                           int32* count) const {
-  if (index < 0 || size_t(index) >= fFields.size())
-    return B_BAD_INDEX;
+status_t BMessage::GetInfo(int32 index, const char** name, type_code* type, int32* count) const {
+  if (index < 0 || size_t(index) >= fFields.size()) return B_BAD_INDEX;
   const Field& field = *fFields[size_t(index)];
-  if (name != nullptr)
-    *name = field.name.c_str();
-  if (type != nullptr)
-    *type = field.type;
-  if (count != nullptr)
-    *count = int32(field.values.size());
+  if (name != nullptr) *name = field.name.c_str();
+  if (type != nullptr) *type = field.type;
+  if (count != nullptr) *count = int32(field.values.size());
   return B_OK;
 }
 
 status_t BMessage::GetInfo(const char* name, type_code* type, int32* count) const {
-  if (name == nullptr)
-    return B_BAD_VALUE;
+  if (name == nullptr) return B_BAD_VALUE;
   const Field* field = FindField(name);
-  if (field == nullptr)
-    return B_NAME_NOT_FOUND;
-  if (type != nullptr)
-    *type = field->type;
-  if (count != nullptr)
-    *count = int32(field->values.size());
+  if (field == nullptr) return B_NAME_NOT_FOUND;
+  if (type != nullptr) *type = field->type;
+  if (count != nullptr) *count = int32(field->values.size());
   return B_OK;
 }
 
-bool BMessage::HasField(const char* name) const {
-  return FindField(name) != nullptr;
-}
+bool BMessage::HasField(const char* name) const { return FindField(name) != nullptr; }
 
-bool BMessage::IsEmpty() const {
-  return fFields.empty();
-}
+bool BMessage::IsEmpty() const { return fFields.empty(); }
 
-void BMessage::MakeEmpty() {
-  fFields.clear();
-}
+void BMessage::MakeEmpty() { fFields.clear(); }
 
 status_t BMessage::RemoveName(const char* name) {
-  if (name == nullptr)
-    return B_BAD_VALUE;
+  if (name == nullptr) return B_BAD_VALUE;
   for (auto it = fFields.begin(); it != fFields.end(); ++it) {
     if ((*it)->name == name) {
       fFields.erase(it);
@@ -439,16 +387,14 @@ ssize_t BMessage::FlattenedSize() const {
   size_t size = kHeaderSize;
   for (const auto& field : fFields) {
     size += 4 + 4 + field->name.size() + 4;
-    for (const auto& value : field->values)
-      size += 4 + value.size();
+    for (const auto& value : field->values) size += 4 + value.size();
   }
   return ssize_t(size);
 }
 
 status_t BMessage::Flatten(char* buffer, ssize_t size) const {
   ssize_t needed = FlattenedSize();
-  if (needed > ssize_t(kMaxFlattenedSize) || buffer == nullptr || size < needed)
-    return B_BAD_VALUE;
+  if (needed > ssize_t(kMaxFlattenedSize) || buffer == nullptr || size < needed) return B_BAD_VALUE;
 
   char* out = buffer;
   memcpy(out, kMagic, sizeof kMagic);
@@ -476,37 +422,31 @@ status_t BMessage::Flatten(char* buffer, ssize_t size) const {
 
 std::vector<char> BMessage::Flatten() const {
   ssize_t size = FlattenedSize();
-  if (size > ssize_t(kMaxFlattenedSize))
-    return {};
+  if (size > ssize_t(kMaxFlattenedSize)) return {};
   std::vector<char> bytes(static_cast<size_t>(size));
   Flatten(bytes.data(), size);
   return bytes;
 }
 
 status_t BMessage::Flatten(BDataIO* stream, ssize_t* size) const {
-  if (size != nullptr)
-    *size = 0;
+  if (size != nullptr) *size = 0;
   std::vector<char> bytes = Flatten();
-  if (stream == nullptr || bytes.empty())
-    return B_BAD_VALUE;
+  if (stream == nullptr || bytes.empty()) return B_BAD_VALUE;
   size_t written = 0;
   status_t status = stream->WriteExactly(bytes.data(), bytes.size(), &written);
-  if (size != nullptr)
-    *size = ssize_t(written);
+  if (size != nullptr) *size = ssize_t(written);
   return status;
 }
 
 status_t BMessage::Unflatten(const char* buffer, size_t size) {
   MakeEmpty();
   what = 0;
-  if (buffer == nullptr)
-    return size == 0 ? B_BAD_DATA : B_BAD_VALUE;
+  if (buffer == nullptr) return size == 0 ? B_BAD_DATA : B_BAD_VALUE;
   size_t total = 0;
   status_t status = CheckHeader(buffer, size, &total);
-  if (status != B_OK)
-    return status;
-  if (total > size || GetUint32(buffer + 12) != Crc32(buffer + kChecksumStart,
-                                                     total - kChecksumStart))
+  if (status != B_OK) return status;
+  if (total > size ||
+      GetUint32(buffer + 12) != Crc32(buffer + kChecksumStart, total - kChecksumStart))
     return B_BAD_DATA;
 
   Reader reader(buffer + kHeaderSize, total - kHeaderSize);
@@ -520,8 +460,7 @@ status_t BMessage::Unflatten(const char* buffer, size_t size) {
   for (uint32 i = 0; i < fieldCount; i++) {
     uint32 type, nameLength, valueCount;
     const char* name;
-    if (!reader.Uint32(&type) || !ValidType(type))
-      return B_BAD_DATA;
+    if (!reader.Uint32(&type) || !ValidType(type)) return B_BAD_DATA;
     if (!reader.Uint32(&nameLength) || nameLength < 1 || nameLength > kMaxNameLength ||
         !reader.Bytes(nameLength, &name) || memchr(name, '\0', nameLength) != nullptr)
       return B_BAD_DATA;
@@ -545,8 +484,7 @@ status_t BMessage::Unflatten(const char* buffer, size_t size) {
     }
     fields.push_back(std::move(field));
   }
-  if (reader.Remaining() != 0)
-    return B_BAD_DATA;
+  if (reader.Remaining() != 0) return B_BAD_DATA;
 
   what = GetUint32(buffer + 16);
   fFields.swap(fields);
@@ -556,20 +494,16 @@ status_t BMessage::Unflatten(const char* buffer, size_t size) {
 status_t BMessage::Unflatten(BDataIO* stream) {
   MakeEmpty();
   what = 0;
-  if (stream == nullptr)
-    return B_BAD_VALUE;
+  if (stream == nullptr) return B_BAD_VALUE;
   std::vector<char> bytes(kHeaderSize);
   status_t status = stream->ReadExactly(bytes.data(), kHeaderSize);
   size_t total = 0;
-  if (status == B_OK)
-    status = CheckHeader(bytes.data(), kHeaderSize, &total);
+  if (status == B_OK) status = CheckHeader(bytes.data(), kHeaderSize, &total);
   if (status == B_OK) {
     bytes.resize(total);
     status = stream->ReadExactly(bytes.data() + kHeaderSize, total - kHeaderSize);
   }
-  if (status == B_PARTIAL_READ)
-    return B_BAD_DATA;
-  if (status != B_OK)
-    return status;
+  if (status == B_PARTIAL_READ) return B_BAD_DATA;
+  if (status != B_OK) return status;
   return Unflatten(bytes.data(), bytes.size());
 }

@@ -65,7 +65,6 @@ void CatchXConnectionErrors() {
   signal(SIGPIPE, SIG_IGN);
   if (auto set = reinterpret_cast<SetIOErrorHandler>(dlsym(xlib, "XSetIOErrorHandler")))
     set(OnXIOError);
-  if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler")))
-    set(OnXError);
+  if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"))) set(OnXError);
   dlclose(xlib);  // SDL holds the library
 }

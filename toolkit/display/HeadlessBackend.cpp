@@ -1,7 +1,6 @@
 // A display in memory: windows keep their last presented frame, and tests inject input.
 #include "toolkit/display/HeadlessBackend.h"
 
-
 int32 HeadlessBackend::OpenWindow(const char* title, BRect frame, uint32 flags) {
   std::lock_guard<std::mutex> lock(fMutex);
   const int32 id = fNextId++;

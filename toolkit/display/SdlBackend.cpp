@@ -35,7 +35,8 @@ int ChooseScale() {
   // nothing.
   float dpi = 0;
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || strcmp(driver, "x11") != 0 || SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0)
+  if (driver == nullptr || strcmp(driver, "x11") != 0 ||
+      SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0)
     dpi = 0;
   return ScaleForDpi(dpi);
 }
@@ -119,7 +120,8 @@ char KeyCode(SDL_Keycode key) {
 // The letter or digit of a key pressed with Ctrl, which types no text. Layouts without Latin
 // letters fall back to the key's position, so that shortcuts still work there.
 char ControlCharacter(const SDL_Keysym& key) {
-  if ((key.sym >= 'a' && key.sym <= 'z') || (key.sym >= '0' && key.sym <= '9')) return char(key.sym);
+  if ((key.sym >= 'a' && key.sym <= 'z') || (key.sym >= '0' && key.sym <= '9'))
+    return char(key.sym);
   if (key.scancode >= SDL_SCANCODE_A && key.scancode <= SDL_SCANCODE_Z)
     return char('a' + (key.scancode - SDL_SCANCODE_A));
   if (key.scancode >= SDL_SCANCODE_1 && key.scancode <= SDL_SCANCODE_9)
@@ -229,7 +231,7 @@ private:
   // The window's own buffer for a frame of this size, when its surface is not lent; with
   // `kept`, a copy of the latest frame when there is one of that size. fLock held.
   uint32* Back(Window& window, int width, int height, bool* kept);
-  void Notify();           // fLock held
+  void Notify();  // fLock held
   // Records a change for the main thread: `update` fills in the request under the lock.
   template <typename Update>
   void Request(int32 id, uint32 change, Update update) {
@@ -247,7 +249,8 @@ private:
   // expose (`again`) the surface is only shown again, if it still holds the frame.
   void Blit(Window& window, bool again = false);
   // Copies the latest frame into the surface, only `rects` of it (window pixels) when given.
-  bool CopyToSurface(Window& window, SDL_Surface* surface, const std::vector<BRect>& rects);  // fLock held
+  bool CopyToSurface(Window& window, SDL_Surface* surface,
+                     const std::vector<BRect>& rects);  // fLock held
   // Whether the window's thread may paint into `surface` itself. Both locks held.
   void Lend(Window& window, SDL_Surface* surface);
   Window* ForSdlWindow(uint32 sdlId);
@@ -302,7 +305,9 @@ DisplayBackend* CreateSdlBackend() {
 }
 
 SdlBackend::SdlBackend(uint32 wakeEventType)
-    : fWakeEventType(wakeEventType), fScale(ChooseScale()), fMainThread(std::this_thread::get_id()) {
+    : fWakeEventType(wakeEventType),
+      fScale(ChooseScale()),
+      fMainThread(std::this_thread::get_id()) {
   SDL_StartTextInput();
   // SDL's own handlers only set a flag that nobody sees while the main thread sleeps; posting
   // SDL_QUIT wakes SDL_WaitEvent, and the kit's quit path ends the program.
@@ -503,9 +508,9 @@ void SdlBackend::ApplyChanges() {
     if (w.sdl == nullptr) continue;
     if (item.changes & kTitle) SDL_SetWindowTitle(w.sdl, item.title.c_str());
     if (item.changes & kIcon) {
-      SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-          item.icon.data(), item.iconWidth, item.iconHeight, 32, item.iconWidth * 4,
-          SDL_PIXELFORMAT_ARGB8888);
+      SDL_Surface* icon =
+          SDL_CreateRGBSurfaceWithFormatFrom(item.icon.data(), item.iconWidth, item.iconHeight, 32,
+                                             item.iconWidth * 4, SDL_PIXELFORMAT_ARGB8888);
       if (icon != nullptr) {
         SDL_SetWindowIcon(w.sdl, icon);
         SDL_FreeSurface(icon);
@@ -547,8 +552,8 @@ void SdlBackend::Create(Window& w, const std::string& title) {
 }
 
 void SdlBackend::Lend(Window& w, SDL_Surface* surface) {
-  const bool usable = IsFixed(w.flags) && fScale == 1 && surface != nullptr && !SDL_MUSTLOCK(surface) &&
-                      surface->pitch == surface->w * 4 &&
+  const bool usable = IsFixed(w.flags) && fScale == 1 && surface != nullptr &&
+                      !SDL_MUSTLOCK(surface) && surface->pitch == surface->w * 4 &&
                       (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
                        surface->format->format == SDL_PIXELFORMAT_RGB888);
   if (!usable || surface->pixels != w.lendable) w.surfaceHolds = false;
@@ -709,7 +714,8 @@ void SdlBackend::Translate(const SDL_Event& e) {
       // An expose is answered here from the last frame: the window's thread never hears of it.
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Blit(*it->second, true);
       else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) it->second->surface = nullptr;
-      else if (e.window.event == SDL_WINDOWEVENT_CLOSE) Emit(it->second, BMessage(B_QUIT_REQUESTED));
+      else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+        Emit(it->second, BMessage(B_QUIT_REQUESTED));
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -773,7 +779,6 @@ void SdlBackend::Translate(const SDL_Event& e) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }

@@ -40,8 +40,14 @@ class Canvas::GlyphPainter final : public FontEngine::GlyphSink {
 public:
   GlyphPainter(uint32* pixels, int stride, std::vector<Box> boxes, int x, int y, rgb_color high,
                rgb_color low)
-      : fPixels(pixels), fStride(stride), fBoxes(std::move(boxes)), fX(x), fY(y), fHigh(high),
-        fLow(low), fHighPixel(Pack(high)) {}
+      : fPixels(pixels),
+        fStride(stride),
+        fBoxes(std::move(boxes)),
+        fX(x),
+        fY(y),
+        fHigh(high),
+        fLow(low),
+        fHighPixel(Pack(high)) {}
 
   void Place(const FontEngine::Glyph& glyph, int64 penOffset) override {
     const int64 left = fX + penOffset + glyph.left;
@@ -83,8 +89,11 @@ private:
 Canvas::Canvas(int width, int height) { Resize(width, height); }
 
 Canvas::Canvas(const Canvas& other)
-    : fWidth(other.fWidth), fHeight(other.fHeight), fPixels(other.fPixels),
-      fState(other.fState), fSaved(other.fSaved) {
+    : fWidth(other.fWidth),
+      fHeight(other.fHeight),
+      fPixels(other.fPixels),
+      fState(other.fState),
+      fSaved(other.fSaved) {
   fBits = other.fBits == other.fPixels.data() ? fPixels.data() : other.fBits;
 }
 
@@ -94,8 +103,12 @@ Canvas& Canvas::operator=(const Canvas& other) {
 }
 
 Canvas::Canvas(Canvas&& other) noexcept
-    : fWidth(other.fWidth), fHeight(other.fHeight), fPixels(std::move(other.fPixels)),
-      fBits(other.fBits), fState(other.fState), fSaved(std::move(other.fSaved)) {
+    : fWidth(other.fWidth),
+      fHeight(other.fHeight),
+      fPixels(std::move(other.fPixels)),
+      fBits(other.fBits),
+      fState(other.fState),
+      fSaved(std::move(other.fSaved)) {
   other.fPixels.clear();
   other.fBits = nullptr;
   other.SetSize(0, 0);
@@ -197,7 +210,8 @@ void Canvas::SetUpdateRects(const std::vector<BRect>& rects) {
 
 std::vector<Canvas::Box> Canvas::DrawableBoxes() const {
   const Box clip = {std::max(fState.clipLeft, 0), std::max(fState.clipTop, 0),
-                    std::min(fState.clipRight, fWidth - 1), std::min(fState.clipBottom, fHeight - 1)};
+                    std::min(fState.clipRight, fWidth - 1),
+                    std::min(fState.clipBottom, fHeight - 1)};
   std::vector<Box> boxes;
   if (clip.left > clip.right || clip.top > clip.bottom) return boxes;
   if (fUpdateBoxes.empty()) {
@@ -218,7 +232,8 @@ bool Canvas::ToDevice(float x, float y, int* deviceX, int* deviceY) const {
 
 bool Canvas::ToDevice(const BRect& rect, int* left, int* top, int* right, int* bottom) const {
   if (!(rect.left <= rect.right && rect.top <= rect.bottom)) return false;
-  return ToDevice(rect.left, rect.top, left, top) && ToDevice(rect.right, rect.bottom, right, bottom);
+  return ToDevice(rect.left, rect.top, left, top) &&
+         ToDevice(rect.right, rect.bottom, right, bottom);
 }
 
 void Canvas::FillDevice(int left, int top, int right, int bottom, uint32 pixel) {
@@ -246,7 +261,8 @@ void Canvas::FillBox(const Box& box, uint32 pixel) {
 
 void Canvas::FillRect(const BRect& rect, rgb_color color) {
   int left, top, right, bottom;
-  if (ToDevice(rect, &left, &top, &right, &bottom)) FillDevice(left, top, right, bottom, Pack(color));
+  if (ToDevice(rect, &left, &top, &right, &bottom))
+    FillDevice(left, top, right, bottom, Pack(color));
 }
 
 void Canvas::StrokeRect(const BRect& rect, float penSize, rgb_color color) {
@@ -267,8 +283,8 @@ void Canvas::StrokeLine(BPoint from, BPoint to, float penSize, rgb_color color) 
   const int w = PenWidth(penSize), back = (w - 1) / 2;
   const uint32 pixel = Pack(color);
   if (x0 == x1 || y0 == y1) {  // the common case: one rectangle
-    FillDevice(std::min(x0, x1) - back, std::min(y0, y1) - back,
-               std::max(x0, x1) - back + w - 1, std::max(y0, y1) - back + w - 1, pixel);
+    FillDevice(std::min(x0, x1) - back, std::min(y0, y1) - back, std::max(x0, x1) - back + w - 1,
+               std::max(y0, y1) - back + w - 1, pixel);
     return;
   }
   // Walk along the major axis `a`; the minor axis `b` of step i is the nearest pixel to the
@@ -285,8 +301,8 @@ void Canvas::StrokeLine(BPoint from, BPoint to, float penSize, rgb_color color) 
   // The widened pixels form one span across the minor axis for every position on the major
   // axis: the union of the squares of the steps whose square covers it.
   const int64 clipA0 = xMajor ? std::max(fState.clipLeft, 0) : std::max(fState.clipTop, 0);
-  const int64 clipA1 = xMajor ? std::min(fState.clipRight, fWidth - 1)
-                              : std::min(fState.clipBottom, fHeight - 1);
+  const int64 clipA1 =
+      xMajor ? std::min(fState.clipRight, fWidth - 1) : std::min(fState.clipBottom, fHeight - 1);
   const int64 first = std::max(a0 - back, clipA0), last = std::min(a1 - back + w - 1, clipA1);
   for (int64 a = first; a <= last; a++) {
     const int64 iLow = std::max<int64>(0, a + back - w + 1 - a0);
@@ -294,10 +310,8 @@ void Canvas::StrokeLine(BPoint from, BPoint to, float penSize, rgb_color color) 
     if (iLow > iHigh) continue;
     const int64 bLow = std::min(minorAt(iLow), minorAt(iHigh)) - back;
     const int64 bHigh = std::max(minorAt(iLow), minorAt(iHigh)) - back + w - 1;
-    if (xMajor)
-      FillDevice(int(a), int(bLow), int(a), int(bHigh), pixel);
-    else
-      FillDevice(int(bLow), int(a), int(bHigh), int(a), pixel);
+    if (xMajor) FillDevice(int(a), int(bLow), int(a), int(bHigh), pixel);
+    else FillDevice(int(bLow), int(a), int(bHigh), int(a), pixel);
   }
 }
 
@@ -307,6 +321,6 @@ float Canvas::DrawString(const char* text, size_t length, BPoint pen, const BFon
   std::vector<Box> boxes = DrawableBoxes();
   const bool visible = ToDevice(pen.x, pen.y, &x, &y) && !boxes.empty();
   GlyphPainter painter(fBits, fWidth, std::move(boxes), x, y, high, low);
-  return float(FontEngine::Layout(font.GetFace(), font.Size(), text, length,
-                                  visible ? &painter : nullptr));
+  return float(
+      FontEngine::Layout(font.GetFace(), font.Size(), text, length, visible ? &painter : nullptr));
 }

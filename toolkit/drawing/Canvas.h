@@ -64,8 +64,8 @@ public:
   // Returns the advance, the width of the text in pixels.
   // Letters stand on the baseline: without descenders they cover only rows above pen.y, and
   // descenders start at row pen.y. Pixels the glyphs do not cover are left as they were.
-  float DrawString(const char* text, size_t length, BPoint pen, const BFont& font,
-                   rgb_color high, rgb_color low);
+  float DrawString(const char* text, size_t length, BPoint pen, const BFont& font, rgb_color high,
+                   rgb_color low);
 
   // Writes the whole buffer as an RGB PNG; false on any error.
   bool SavePng(const char* path) const;

@@ -145,8 +145,10 @@ struct FreeType {
     void* library = dlopen("libfreetype.so.6", RTLD_LAZY | RTLD_LOCAL);
     return library && Bind(library, Init, "FT_Init_FreeType") &&
            Bind(library, Done, "FT_Done_FreeType") && Bind(library, OpenFace, "FT_Open_Face") &&
-           Bind(library, DoneFace, "FT_Done_Face") && Bind(library, SetCharSize, "FT_Set_Char_Size") &&
-           Bind(library, GetCharIndex, "FT_Get_Char_Index") && Bind(library, LoadGlyph, "FT_Load_Glyph");
+           Bind(library, DoneFace, "FT_Done_Face") &&
+           Bind(library, SetCharSize, "FT_Set_Char_Size") &&
+           Bind(library, GetCharIndex, "FT_Get_Char_Index") &&
+           Bind(library, LoadGlyph, "FT_Load_Glyph");
   }
 
   decltype(&FT_Init_FreeType) Init = nullptr;
@@ -206,7 +208,8 @@ private:
 
   // FreeType calls this when the face is done with; also called here for a stream it never took.
   static void Close(FT_Stream stream) {
-    if (stream->read != nullptr && stream->descriptor.value >= 0) close(int(stream->descriptor.value));
+    if (stream->read != nullptr && stream->descriptor.value >= 0)
+      close(int(stream->descriptor.value));
     stream->descriptor.value = -1;
     stream->read = nullptr;
   }
@@ -235,8 +238,7 @@ public:
     fFt.Done(fLibrary);
   }
 
-  int64 Layout(int face, float size, const char* text, size_t length,
-               FontEngine::GlyphSink* sink) {
+  int64 Layout(int face, float size, const char* text, size_t length, FontEngine::GlyphSink* sink) {
     if (!text) return 0;
     std::unique_lock<std::mutex> lock(fLock);
     EnsureLoaded(lock);
@@ -258,8 +260,8 @@ public:
       }
       const CachedGlyph& cached = found->second;
       if (sink) {
-        FontEngine::Glyph glyph = {cached.advance, cached.left, cached.top, cached.width,
-                                   cached.height, cached.coverage.data()};
+        FontEngine::Glyph glyph = {cached.advance, cached.left,   cached.top,
+                                   cached.width,   cached.height, cached.coverage.data()};
         sink->Place(glyph, pen);
       }
       pen += cached.advance;
@@ -422,8 +424,7 @@ private:
       for (int x = 0; x < glyph.width; x++) {
         if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
           out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-        else
-          out[x] = uint8(levels == 255 ? row[x] : row[x] * 255 / levels);
+        else out[x] = uint8(levels == 255 ? row[x] : row[x] * 255 / levels);
       }
     }
     return glyph;
@@ -444,8 +445,7 @@ private:
 
 }  // namespace
 
-int64 FontEngine::Layout(int face, float size, const char* text, size_t length,
-                         GlyphSink* sink) {
+int64 FontEngine::Layout(int face, float size, const char* text, size_t length, GlyphSink* sink) {
   return Engine::Get().Layout(face, size, text, length, sink);
 }
 

@@ -38,9 +38,9 @@ std::string FileState(const std::string& path) {
   const char type = S_ISREG(info.st_mode) ? 'f' : S_ISDIR(info.st_mode) ? 'd' : 'o';
   char text[128];
   snprintf(text, sizeof text, "%c %llu %llu %lld %lld %ld", type,
-           static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino),
-           static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
-           static_cast<long>(info.st_mtim.tv_nsec));
+           static_cast<unsigned long long>(info.st_dev),
+           static_cast<unsigned long long>(info.st_ino), static_cast<long long>(info.st_size),
+           static_cast<long long>(info.st_mtim.tv_sec), static_cast<long>(info.st_mtim.tv_nsec));
   return text;
 }
 
@@ -69,7 +69,8 @@ std::vector<std::string> ConfigurationFiles() {
 std::string Preamble() {
   std::string text = std::string(kHeader) + "\n";
   for (const char* name : kEnvironment) text += "env " + std::string(name) + "=" + Env(name) + "\n";
-  for (const std::string& file : ConfigurationFiles()) text += "file " + FileState(file) + " " + file + "\n";
+  for (const std::string& file : ConfigurationFiles())
+    text += "file " + FileState(file) + " " + file + "\n";
   return text;
 }
 
@@ -150,17 +151,20 @@ bool FontPathCache::Save(const std::vector<Face>& faces) const {
   }
   std::string text = Preamble();
   for (const Face& face : faces) {
-    if (!Absolute(face.file) || !OneLine(face.file) || face.index < 0 || FileState(face.file)[0] != 'f')
+    if (!Absolute(face.file) || !OneLine(face.file) || face.index < 0 ||
+        FileState(face.file)[0] != 'f')
       return false;
     text += FaceLine(face);
   }
   text += std::string(kEnd) + "\n";
   const size_t slash = fFile.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !MakeDirectories(fFile.substr(0, slash))) return false;
+  if (slash != std::string::npos && slash > 0 && !MakeDirectories(fFile.substr(0, slash)))
+    return false;
   // Written aside and renamed over, so that a start running at the same time reads either the
   // old file or the new one, never half of one.
   const std::string temporary = fFile + "." + std::to_string(getpid()) + ".tmp";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd =
+      open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
   size_t done = 0;
   while (done < text.size()) {

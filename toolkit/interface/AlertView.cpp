@@ -20,7 +20,8 @@ float AlertView::TextLeft(alert_type type) {
 float AlertView::LineHeight() {
   font_height metrics;
   be_plain_font->GetHeight(&metrics);
-  return std::ceil(metrics.ascent) + std::ceil(metrics.descent) + std::max(3.0f, std::ceil(metrics.leading));
+  return std::ceil(metrics.ascent) + std::ceil(metrics.descent) +
+         std::max(3.0f, std::ceil(metrics.leading));
 }
 
 std::vector<std::string> AlertView::WrapLines(const char* text) {
@@ -50,12 +51,14 @@ std::vector<std::string> AlertView::WrapLines(const char* text) {
 
 float AlertView::TextWidth(const std::vector<std::string>& lines) {
   float width = 0;
-  for (const std::string& line : lines) width = std::max(width, std::ceil(be_plain_font->StringWidth(line.c_str())));
+  for (const std::string& line : lines)
+    width = std::max(width, std::ceil(be_plain_font->StringWidth(line.c_str())));
   return width;
 }
 
 void AlertView::Draw(BRect) {
-  if (fType != B_EMPTY_ALERT) DrawIcon(BRect(kMargin, kMargin, kMargin + kIconSize - 1, kMargin + kIconSize - 1));
+  if (fType != B_EMPTY_ALERT)
+    DrawIcon(BRect(kMargin, kMargin, kMargin + kIconSize - 1, kMargin + kIconSize - 1));
   SetFont(be_plain_font);
   font_height metrics;
   GetFontHeight(&metrics);
@@ -83,8 +86,7 @@ void AlertView::DrawIcon(BRect frame) {
       colour = make_color(208, 52, 52);
       mark = "!";
       break;
-    default:
-      break;
+    default: break;
   }
   const BPoint centre((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
   FillDisc(this, centre, kIconSize / 2, colour, kBackground);

@@ -66,14 +66,16 @@ Layout MakeLayout(const char* text, const std::vector<const char*>& labels, butt
   for (float w : widths) rowWidth += w;
   rowWidth += kButtonGap * float(widths.size() - 1);
 
-  const float textRight = AlertView::TextLeft(type) + AlertView::TextWidth(lines) + AlertView::kMargin + 4;
+  const float textRight =
+      AlertView::TextLeft(type) + AlertView::TextWidth(lines) + AlertView::kMargin + 4;
   layout.width = std::ceil(std::max({kMinWidth, textRight, rowWidth + 2 * kButtonMargin}));
   const float top = contentBottom + kTextToButtons;
   layout.height = top + buttonHeight + kButtonMargin;
   // Right-aligned, button 0 leftmost.
   float right = layout.width - kButtonMargin;
   for (size_t i = widths.size(); i-- > 0;) {
-    layout.buttons.insert(layout.buttons.begin(), BRect(right - widths[i], top, right - 1, top + buttonHeight - 1));
+    layout.buttons.insert(layout.buttons.begin(),
+                          BRect(right - widths[i], top, right - 1, top + buttonHeight - 1));
     right -= widths[i] + kButtonGap;
   }
   return layout;
@@ -222,7 +224,8 @@ bool BAlert::QuitRequested() {
 }
 
 bool BAlert::HandleShortcut(const char* bytes, uint32 modifiers) {
-  if (bytes && bytes[0] && !bytes[1] && !(modifiers & (B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY))) {
+  if (bytes && bytes[0] && !bytes[1] &&
+      !(modifiers & (B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY))) {
     if (bytes[0] == B_ENTER) {
       Choose(CountButtons() - 1);
       return true;

@@ -41,14 +41,9 @@ thread_id BApplication::Run() {
     BackendEvent event;
     fBackend->WaitEvent(&event);
     switch (event.kind) {
-      case BackendEvent::kWake:
-        break;
-      case BackendEvent::kWindowMessage:
-        RouteToWindow(event.window, event.message);
-        break;
-      case BackendEvent::kQuit:
-        PostMessage(B_QUIT_REQUESTED);
-        break;
+      case BackendEvent::kWake: break;
+      case BackendEvent::kWindowMessage: RouteToWindow(event.window, event.message); break;
+      case BackendEvent::kQuit: PostMessage(B_QUIT_REQUESTED); break;
     }
   }
   QuitAllWindows();
@@ -79,12 +74,8 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
         ReadyToRun();
       }
       break;
-    case kMsgReapWindows:
-      ReapWindows();
-      break;
-    default:
-      BLooper::DispatchMessage(message, handler);
-      break;
+    case kMsgReapWindows: ReapWindows(); break;
+    default: BLooper::DispatchMessage(message, handler); break;
   }
 }
 
@@ -129,8 +120,8 @@ void BApplication::RemoveWindow(BWindow* window) {
 namespace {
 
 bool IsInput(uint32 what) {
-  return what == B_MOUSE_DOWN || what == B_MOUSE_UP || what == B_MOUSE_MOVED || what == B_KEY_DOWN ||
-         what == B_KEY_UP;
+  return what == B_MOUSE_DOWN || what == B_MOUSE_UP || what == B_MOUSE_MOVED ||
+         what == B_KEY_DOWN || what == B_KEY_UP;
 }
 
 }  // namespace
@@ -189,18 +180,13 @@ void BApplication::QuitAllWindows() {
     EndStep step;
     BWindow* window = NextToEnd(&step);
     switch (step) {
-      case kDone:
-        return;
+      case kDone: return;
       case kQuitIt:
         // A refused lock means the window is quitting by itself; it is ended next time round.
         if (window->Lock()) window->Quit();
         break;
-      case kEndIt:
-        window->EndAndDelete();
-        break;
-      case kWaitForIt:
-        std::this_thread::yield();
-        break;
+      case kEndIt: window->EndAndDelete(); break;
+      case kWaitForIt: std::this_thread::yield(); break;
     }
   }
 }

@@ -41,7 +41,7 @@ void BButton::Draw(BRect) {
   const rgb_color backdrop = behind == B_TRANSPARENT_COLOR ? B_DEFAULT_VIEW_COLOR : behind;
 
   FillGradient(this, bounds.InsetByCopy(1, 1), top, bottom);
-  const rgb_color border = !IsEnabled() ? kButtonBorderDisabled
+  const rgb_color border = !IsEnabled()                 ? kButtonBorderDisabled
                            : (IsDefault() || IsFocus()) ? kHighlight
                                                         : kButtonBorder;
   StrokeSoftRect(this, bounds, border, Mix(border, backdrop, 0.6f));

@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kColumnPadding = 4;  // above the first and below the last item
 constexpr float kMinColumnWidth = 150;
-constexpr float kRowPadding = 3;     // before the first title
+constexpr float kRowPadding = 3;  // before the first title
 constexpr int kShadowDepth = 4;
 
 }  // namespace

@@ -18,7 +18,8 @@ constexpr float kBarExtraHeight = 4;
 
 int32 ModifiersOf(const BWindow* window) {
   int32 modifiers = 0;
-  if (window && window->CurrentMessage()) window->CurrentMessage()->FindInt32("modifiers", &modifiers);
+  if (window && window->CurrentMessage())
+    window->CurrentMessage()->FindInt32("modifiers", &modifiers);
   return modifiers;
 }
 
@@ -64,7 +65,8 @@ void BMenuBar::FrameResized(float, float height) { LayoutItems(height + 1); }
 
 void BMenuBar::Draw(BRect) {
   const BRect bounds = Bounds();
-  FillGradient(this, BRect(bounds.left, bounds.top, bounds.right, bounds.bottom - 1), kBarTop, kBarBottom);
+  FillGradient(this, BRect(bounds.left, bounds.top, bounds.right, bounds.bottom - 1), kBarTop,
+               kBarBottom);
   SetHighColor(kBarLine);
   StrokeLine(BPoint(bounds.left, bounds.bottom), BPoint(bounds.right, bounds.bottom));
   DrawItems(this, BPoint(0, 0), fOpen);
@@ -87,7 +89,8 @@ BRect BMenuBar::OpenMenuFrame() const {
   if (Window()) {
     // Keep the menu inside the window where it can.
     const BRect window = ConvertFromWindow(Window()->Bounds());
-    if (frame.right > window.right) frame.OffsetBy(std::max(window.left, window.right - frame.Width()) - frame.left, 0);
+    if (frame.right > window.right)
+      frame.OffsetBy(std::max(window.left, window.right - frame.Width()) - frame.left, 0);
   }
   return frame;
 }
@@ -216,15 +219,9 @@ void BMenuBar::KeyDown(const char* bytes, int32 numBytes) {
   // The open menu owns the keyboard: a shortcut would act on the window behind it.
   if (numBytes != 1 || (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY))) return;
   switch (bytes[0]) {
-    case B_ESCAPE:
-      OpenMenu(-1);
-      break;
-    case B_UP_ARROW:
-      MoveHighlight(-1);
-      break;
-    case B_DOWN_ARROW:
-      MoveHighlight(1);
-      break;
+    case B_ESCAPE: OpenMenu(-1); break;
+    case B_UP_ARROW: MoveHighlight(-1); break;
+    case B_DOWN_ARROW: MoveHighlight(1); break;
     case B_LEFT_ARROW:
     case B_RIGHT_ARROW: {
       const int32 step = bytes[0] == B_LEFT_ARROW ? -1 : 1;
@@ -240,10 +237,7 @@ void BMenuBar::KeyDown(const char* bytes, int32 numBytes) {
       break;
     }
     case B_ENTER:
-    case B_SPACE:
-      Choose(fHighlight);
-      break;
-    default:
-      break;
+    case B_SPACE: Choose(fHighlight); break;
+    default: break;
   }
 }

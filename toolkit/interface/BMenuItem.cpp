@@ -147,7 +147,8 @@ void BMenuItem::GetContentSize(float* width, float* height, bool inBar) const {
   }
   const std::string shortcut = ShortcutLabel();
   *width = kColumnLeft + label + kColumnRight;
-  if (!shortcut.empty()) *width += kShortcutGap + std::ceil(be_plain_font->StringWidth(shortcut.c_str()));
+  if (!shortcut.empty())
+    *width += kShortcutGap + std::ceil(be_plain_font->StringWidth(shortcut.c_str()));
   *height = text + kColumnExtraHeight;
 }
 

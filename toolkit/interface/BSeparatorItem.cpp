@@ -18,8 +18,6 @@ void BSeparatorItem::GetContentSize(float* width, float* height, bool inBar) con
 void BSeparatorItem::DrawContent(BView* view, BRect frame, bool, bool inBar) const {
   view->SetHighColor(WidgetLook::kSeparator);
   const float middle = inBar ? frame.left + 4 : frame.top + 4;
-  if (inBar)
-    view->StrokeLine(BPoint(middle, frame.top + 3), BPoint(middle, frame.bottom - 3));
-  else
-    view->StrokeLine(BPoint(frame.left + 8, middle), BPoint(frame.right - 8, middle));
+  if (inBar) view->StrokeLine(BPoint(middle, frame.top + 3), BPoint(middle, frame.bottom - 3));
+  else view->StrokeLine(BPoint(frame.left + 8, middle), BPoint(frame.right - 8, middle));
 }

@@ -107,7 +107,8 @@ BRect BTextControl::TextFrame() const {
   const BRect bounds = Bounds();
   font_height metrics;
   GetFontHeight(&metrics);
-  const float height = std::min(bounds.Height(), std::ceil(metrics.ascent) + std::ceil(metrics.descent) + 6);
+  const float height =
+      std::min(bounds.Height(), std::ceil(metrics.ascent) + std::ceil(metrics.descent) + 6);
   const float top = std::floor((bounds.Height() - height) / 2);
   return BRect(std::min(fDivider, bounds.right), top, bounds.right, top + height);
 }
@@ -172,13 +173,15 @@ void BTextControl::AttachedToWindow() {
 void BTextControl::Draw(BRect) {
   const BRect bounds = Bounds();
   const BRect field = TextFrame();
-  const rgb_color background = ViewColor() == B_TRANSPARENT_COLOR ? B_DEFAULT_VIEW_COLOR : ViewColor();
+  const rgb_color background =
+      ViewColor() == B_TRANSPARENT_COLOR ? B_DEFAULT_VIEW_COLOR : ViewColor();
   const float baseline = CentredBaseline(this, field);
   const bool focused = IsFocus() && IsEnabled();
 
   // The text first: whatever of it runs past the field is painted over below. The selection
   // shows while the control has the focus, its text in the highlight's colours.
-  const rgb_color fieldColour = IsEnabled() ? kFieldBackground : Mix(kFieldBackground, background, 0.5f);
+  const rgb_color fieldColour =
+      IsEnabled() ? kFieldBackground : Mix(kFieldBackground, background, 0.5f);
   SetHighColor(fieldColour);
   FillRect(field);
   const float textLeft = field.left + kTextInset - fScroll;
@@ -188,7 +191,8 @@ void BTextControl::Draw(BRect) {
   const rgb_color textColour = IsEnabled() ? kText : kTextDisabled;
   if (from < to) {
     SetHighColor(kHighlight);
-    FillRect(BRect(textLeft + edges[from], field.top + 2, textLeft + edges[to] - 1, field.bottom - 2));
+    FillRect(
+        BRect(textLeft + edges[from], field.top + 2, textLeft + edges[to] - 1, field.bottom - 2));
   }
   const struct {
     size_t start, end;
@@ -281,18 +285,11 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes) {
         MoveCaret(selected ? std::max(fCaret, fAnchor) : NextBoundary(fText, fCaret));
         return;
       case B_HOME:
-      case B_UP_ARROW:
-        MoveCaret(0);
-        return;
+      case B_UP_ARROW: MoveCaret(0); return;
       case B_END:
-      case B_DOWN_ARROW:
-        MoveCaret(fText.size());
-        return;
-      case B_ENTER:
-        Invoke();
-        return;
-      default:
-        break;
+      case B_DOWN_ARROW: MoveCaret(fText.size()); return;
+      case B_ENTER: Invoke(); return;
+      default: break;
     }
   }
   Insert(bytes, size_t(numBytes));

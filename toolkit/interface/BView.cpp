@@ -19,7 +19,8 @@ BView::~BView() {
   std::vector<BView*>* siblings = fParent   ? &fParent->fChildren
                                   : fWindow ? &fWindow->fChildren
                                             : nullptr;
-  if (siblings) siblings->erase(std::remove(siblings->begin(), siblings->end(), this), siblings->end());
+  if (siblings)
+    siblings->erase(std::remove(siblings->begin(), siblings->end(), this), siblings->end());
   std::vector<BView*> children;
   children.swap(fChildren);
   for (BView* child : children) {

@@ -94,10 +94,14 @@ public:
 
   // Drawing state.
   void SetViewColor(rgb_color color);
-  void SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) { SetViewColor(make_color(r, g, b, a)); }
+  void SetViewColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) {
+    SetViewColor(make_color(r, g, b, a));
+  }
   rgb_color ViewColor() const { return fViewColor; }
   void SetHighColor(rgb_color color) { fHighColor = color; }
-  void SetHighColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) { fHighColor = make_color(r, g, b, a); }
+  void SetHighColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) {
+    fHighColor = make_color(r, g, b, a);
+  }
   rgb_color HighColor() const { return fHighColor; }
   void SetLowColor(rgb_color color) { fLowColor = color; }
   void SetLowColor(uint8 r, uint8 g, uint8 b, uint8 a = 255) { fLowColor = make_color(r, g, b, a); }

@@ -135,20 +135,11 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
   switch (message->what) {
     case B_MOUSE_DOWN:
     case B_MOUSE_UP:
-    case B_MOUSE_MOVED:
-      HandleMouse(message);
-      break;
-    case B_KEY_DOWN:
-      HandleKey(message);
-      break;
-    case B_KEY_UP:
-      break;
-    case kMsgRedrawWindow:
-      RequestUpdate();
-      break;
-    default:
-      BLooper::DispatchMessage(message, handler);
-      break;
+    case B_MOUSE_MOVED: HandleMouse(message); break;
+    case B_KEY_DOWN: HandleKey(message); break;
+    case B_KEY_UP: break;
+    case kMsgRedrawWindow: RequestUpdate(); break;
+    default: BLooper::DispatchMessage(message, handler); break;
   }
 }
 
@@ -308,8 +299,8 @@ void BWindow::ForgetView(BView* view) {
     }
     return false;
   };
-  for (BView** pointer : {&fFocus, &fPressed, &fUnderPointer, &fMouseTarget, &fKeyTarget,
-                          &fOverlayView}) {
+  for (BView** pointer :
+       {&fFocus, &fPressed, &fUnderPointer, &fMouseTarget, &fKeyTarget, &fOverlayView}) {
     if (inside(*pointer)) *pointer = nullptr;
   }
 }
@@ -394,7 +385,8 @@ void BWindow::HandleKey(BMessage* message) {
 }
 
 bool BWindow::SameShortcut(const Shortcut& shortcut, uint32 key, uint32 modifiers) {
-  return shortcut.modifiers == modifiers && ShortcutMatches(shortcut.key, modifiers, key, modifiers);
+  return shortcut.modifiers == modifiers &&
+         ShortcutMatches(shortcut.key, modifiers, key, modifiers);
 }
 
 void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message) {
@@ -403,9 +395,10 @@ void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message) {
 }
 
 void BWindow::RemoveShortcut(uint32 key, uint32 modifiers) {
-  fShortcuts.erase(std::remove_if(fShortcuts.begin(), fShortcuts.end(),
-                                  [&](const Shortcut& s) { return SameShortcut(s, key, modifiers); }),
-                   fShortcuts.end());
+  fShortcuts.erase(
+      std::remove_if(fShortcuts.begin(), fShortcuts.end(),
+                     [&](const Shortcut& s) { return SameShortcut(s, key, modifiers); }),
+      fShortcuts.end());
 }
 
 bool BWindow::HasShortcut(uint32 key, uint32 modifiers) const {

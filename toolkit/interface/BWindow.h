@@ -153,12 +153,12 @@ private:
   int32 fHideCount = 1;
   std::atomic<bool> fStarted{false};
   std::atomic<bool> fListed{false};  // shown once, and counted by the application
-  std::thread fThread;        // guarded by fMutex
-  bool fThreadEnded = false;  // guarded by fMutex
+  std::thread fThread;               // guarded by fMutex
+  bool fThreadEnded = false;         // guarded by fMutex
   bool fUpdatePending = false;
   bool fPainting = false;
-  UpdateRegion fDirty;         // what the pending update paints, in window coordinates
-  bool fCanvasHolds = false;   // without a display: fCanvas holds the last frame
+  UpdateRegion fDirty;        // what the pending update paints, in window coordinates
+  bool fCanvasHolds = false;  // without a display: fCanvas holds the last frame
   std::vector<BView*> fChildren;
   std::vector<Shortcut> fShortcuts;
   BView* fFocus = nullptr;

@@ -12,13 +12,9 @@
 
 BEntry::BEntry() = default;
 
-BEntry::BEntry(const char* path, bool traverse) {
-  SetTo(path, traverse);
-}
+BEntry::BEntry(const char* path, bool traverse) { SetTo(path, traverse); }
 
-BEntry::BEntry(const entry_ref* ref, bool traverse) {
-  SetTo(ref, traverse);
-}
+BEntry::BEntry(const entry_ref* ref, bool traverse) { SetTo(ref, traverse); }
 
 status_t BEntry::SetTo(const entry_ref* ref, bool traverse) {
   if (ref == nullptr) {
@@ -32,8 +28,7 @@ status_t BEntry::SetTo(const char* path, bool traverse) {
   Unset();
   BPath resolved;
   status_t status = resolved.SetTo(path, nullptr, true);
-  if (status != B_OK)
-    return fStatus = status;
+  if (status != B_OK) return fStatus = status;
   fPath = resolved.Path();
   fStatus = B_OK;
 
@@ -57,8 +52,7 @@ void BEntry::Unset() {
 
 bool BEntry::LStat(unsigned* mode) const {
   struct stat info;
-  if (fStatus != B_OK || lstat(fPath.c_str(), &info) != 0)
-    return false;
+  if (fStatus != B_OK || lstat(fPath.c_str(), &info) != 0) return false;
   *mode = info.st_mode;
   return true;
 }
@@ -84,27 +78,21 @@ bool BEntry::IsSymLink() const {
 }
 
 status_t BEntry::GetPath(BPath* path) const {
-  if (path == nullptr)
-    return B_BAD_VALUE;
-  if (fStatus != B_OK)
-    return fStatus;
+  if (path == nullptr) return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
   return path->SetTo(fPath.c_str());
 }
 
 status_t BEntry::GetRef(entry_ref* ref) const {
-  if (ref == nullptr)
-    return B_BAD_VALUE;
-  if (fStatus != B_OK)
-    return fStatus;
+  if (ref == nullptr) return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
   ref->path = fPath;
   return B_OK;
 }
 
 status_t BEntry::GetName(char* buffer) const {
-  if (buffer == nullptr)
-    return B_BAD_VALUE;
-  if (fStatus != B_OK)
-    return fStatus;
+  if (buffer == nullptr) return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
   const char* slash = strrchr(fPath.c_str(), '/');
   snprintf(buffer, size_t(B_FILE_NAME_LENGTH), "%s", slash != nullptr ? slash + 1 : fPath.c_str());
   return B_OK;

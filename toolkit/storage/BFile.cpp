@@ -16,9 +16,7 @@
 
 namespace {
 
-status_t LastError() {
-  return StatusFromErrno(errno);
-}
+status_t LastError() { return StatusFromErrno(errno); }
 
 // Repeats a read or write until `size` bytes moved, the data ends or an error other than
 // EINTR occurs. `step(done)` performs one call for the bytes from offset `done` on.
@@ -28,12 +26,10 @@ ssize_t Loop(size_t size, Step step) {
   while (done < size) {
     ssize_t n = step(done);
     if (n < 0) {
-      if (errno == EINTR)
-        continue;
+      if (errno == EINTR) continue;
       return done > 0 ? ssize_t(done) : ssize_t(LastError());
     }
-    if (n == 0)
-      break;
+    if (n == 0) break;
     done += size_t(n);
   }
   return ssize_t(done);
@@ -43,17 +39,11 @@ ssize_t Loop(size_t size, Step step) {
 
 BFile::BFile() = default;
 
-BFile::BFile(const char* path, uint32 openMode) {
-  SetTo(path, openMode);
-}
+BFile::BFile(const char* path, uint32 openMode) { SetTo(path, openMode); }
 
-BFile::BFile(const entry_ref* ref, uint32 openMode) {
-  SetTo(ref, openMode);
-}
+BFile::BFile(const entry_ref* ref, uint32 openMode) { SetTo(ref, openMode); }
 
-BFile::~BFile() {
-  Unset();
-}
+BFile::~BFile() { Unset(); }
 
 status_t BFile::SetTo(const entry_ref* ref, uint32 openMode) {
   if (ref == nullptr) {
@@ -65,8 +55,7 @@ status_t BFile::SetTo(const entry_ref* ref, uint32 openMode) {
 
 status_t BFile::SetTo(const char* path, uint32 openMode) {
   Unset();
-  if (path == nullptr || path[0] == '\0')
-    return fStatus = B_BAD_VALUE;
+  if (path == nullptr || path[0] == '\0') return fStatus = B_BAD_VALUE;
 
   int flags = O_CLOEXEC;
   switch (openMode & B_ACCESS_MODE_MASK) {
@@ -76,21 +65,15 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
     default: return fStatus = B_BAD_VALUE;
   }
   bool writable = (openMode & B_ACCESS_MODE_MASK) != B_READ_ONLY;
-  if ((openMode & B_CREATE_FILE) != 0)
-    flags |= O_CREAT;
-  if ((openMode & B_FAIL_IF_EXISTS) != 0)
-    flags |= O_CREAT | O_EXCL;
+  if ((openMode & B_CREATE_FILE) != 0) flags |= O_CREAT;
+  if ((openMode & B_FAIL_IF_EXISTS) != 0) flags |= O_CREAT | O_EXCL;
   const bool refuseLinks = (openMode & B_REFUSE_LINKS) != 0;
   // Truncated only once we know the file is ours to truncate.
   const bool erase = (openMode & B_ERASE_FILE) != 0;
-  if (erase && !writable)
-    return fStatus = B_BAD_VALUE;
-  if (erase && !refuseLinks)
-    flags |= O_TRUNC;
-  if (refuseLinks)
-    flags |= O_NOFOLLOW;
-  if ((openMode & B_OPEN_AT_END) != 0)
-    flags |= O_APPEND;
+  if (erase && !writable) return fStatus = B_BAD_VALUE;
+  if (erase && !refuseLinks) flags |= O_TRUNC;
+  if (refuseLinks) flags |= O_NOFOLLOW;
+  if ((openMode & B_OPEN_AT_END) != 0) flags |= O_APPEND;
 
   // Without blocking: opening a FIFO would otherwise wait for its other end for ever.
   int fd;
@@ -110,16 +93,11 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
   // A read-only open(2) of a directory succeeds; a file object holds a plain file only.
   struct stat info;
   status_t status = B_OK;
-  if (fstat(fd, &info) != 0)
-    status = LastError();
-  else if (S_ISDIR(info.st_mode))
-    status = B_IS_A_DIRECTORY;
-  else if (!S_ISREG(info.st_mode) || (refuseLinks && info.st_nlink > 1))
-    status = B_NOT_ALLOWED;
-  else if (erase && refuseLinks && ftruncate(fd, 0) != 0)
-    status = LastError();
-  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-    status = LastError();
+  if (fstat(fd, &info) != 0) status = LastError();
+  else if (S_ISDIR(info.st_mode)) status = B_IS_A_DIRECTORY;
+  else if (!S_ISREG(info.st_mode) || (refuseLinks && info.st_nlink > 1)) status = B_NOT_ALLOWED;
+  else if (erase && refuseLinks && ftruncate(fd, 0) != 0) status = LastError();
+  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) status = LastError();
   if (status != B_OK) {
     close(fd);
     return fStatus = status;
@@ -130,8 +108,7 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
 }
 
 void BFile::Unset() {
-  if (fFd >= 0)
-    close(fFd);
+  if (fFd >= 0) close(fFd);
   fFd = -1;
   fMode = 0;
   fStatus = B_NO_INIT;
@@ -148,30 +125,23 @@ bool BFile::IsWritable() const {
 }
 
 ssize_t BFile::Read(void* buffer, size_t size) {
-  if (fStatus != B_OK)
-    return fStatus;
-  if (!IsReadable())
-    return B_PERMISSION_DENIED;
+  if (fStatus != B_OK) return fStatus;
+  if (!IsReadable()) return B_PERMISSION_DENIED;
   auto* bytes = static_cast<char*>(buffer);
   return Loop(size, [&](size_t done) { return read(fFd, bytes + done, size - done); });
 }
 
 ssize_t BFile::Write(const void* buffer, size_t size) {
-  if (fStatus != B_OK)
-    return fStatus;
-  if (!IsWritable())
-    return B_PERMISSION_DENIED;
+  if (fStatus != B_OK) return fStatus;
+  if (!IsWritable()) return B_PERMISSION_DENIED;
   auto* bytes = static_cast<const char*>(buffer);
   return Loop(size, [&](size_t done) { return write(fFd, bytes + done, size - done); });
 }
 
 ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size) {
-  if (fStatus != B_OK)
-    return fStatus;
-  if (!IsReadable())
-    return B_PERMISSION_DENIED;
-  if (position < 0)
-    return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  if (!IsReadable()) return B_PERMISSION_DENIED;
+  if (position < 0) return B_BAD_VALUE;
   auto* bytes = static_cast<char*>(buffer);
   return Loop(size, [&](size_t done) {
     return pread(fFd, bytes + done, size - done, position + off_t(done));
@@ -179,12 +149,9 @@ ssize_t BFile::ReadAt(off_t position, void* buffer, size_t size) {
 }
 
 ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size) {
-  if (fStatus != B_OK)
-    return fStatus;
-  if (!IsWritable())
-    return B_PERMISSION_DENIED;
-  if (position < 0)
-    return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  if (!IsWritable()) return B_PERMISSION_DENIED;
+  if (position < 0) return B_BAD_VALUE;
   auto* bytes = static_cast<const char*>(buffer);
   return Loop(size, [&](size_t done) {
     return pwrite(fFd, bytes + done, size - done, position + off_t(done));
@@ -192,28 +159,22 @@ ssize_t BFile::WriteAt(off_t position, const void* buffer, size_t size) {
 }
 
 off_t BFile::Seek(off_t position, uint32 seekMode) {
-  if (fStatus != B_OK)
-    return fStatus;
-  if (seekMode != SEEK_SET && seekMode != SEEK_CUR && seekMode != SEEK_END)
-    return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  if (seekMode != SEEK_SET && seekMode != SEEK_CUR && seekMode != SEEK_END) return B_BAD_VALUE;
   off_t result = lseek(fFd, position, int(seekMode));
   return result < 0 ? off_t(LastError()) : result;
 }
 
 off_t BFile::Position() const {
-  if (fStatus != B_OK)
-    return fStatus;
+  if (fStatus != B_OK) return fStatus;
   off_t result = lseek(fFd, 0, SEEK_CUR);
   return result < 0 ? off_t(LastError()) : result;
 }
 
 status_t BFile::SetSize(off_t size) {
-  if (fStatus != B_OK)
-    return fStatus;
-  if (!IsWritable())
-    return B_PERMISSION_DENIED;
-  if (size < 0)
-    return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  if (!IsWritable()) return B_PERMISSION_DENIED;
+  if (size < 0) return B_BAD_VALUE;
   int result;
   do {
     result = ftruncate(fFd, size);
@@ -222,26 +183,21 @@ status_t BFile::SetSize(off_t size) {
 }
 
 status_t BFile::GetSize(off_t* size) const {
-  if (fStatus != B_OK)
-    return fStatus;
-  if (size == nullptr)
-    return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  if (size == nullptr) return B_BAD_VALUE;
   struct stat info;
-  if (fstat(fFd, &info) != 0)
-    return LastError();
+  if (fstat(fFd, &info) != 0) return LastError();
   *size = info.st_size;
   return B_OK;
 }
 
 status_t BFile::Sync() {
-  if (fStatus != B_OK)
-    return fStatus;
+  if (fStatus != B_OK) return fStatus;
   return fsync(fFd) == 0 ? B_OK : LastError();
 }
 
 status_t BFile::Lock() {
-  if (fStatus != B_OK)
-    return fStatus;
+  if (fStatus != B_OK) return fStatus;
   int result;
   do {
     result = flock(fFd, LOCK_EX);
@@ -250,24 +206,23 @@ status_t BFile::Lock() {
 }
 
 status_t BFile::Unlock() {
-  if (fStatus != B_OK)
-    return fStatus;
+  if (fStatus != B_OK) return fStatus;
   return flock(fFd, LOCK_UN) == 0 ? B_OK : LastError();
 }
 
 bool BFile::IsAt(const char* path) const {
   struct stat open, named;
-  return fStatus == B_OK && path != nullptr && fstat(fFd, &open) == 0 &&
-         lstat(path, &named) == 0 && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+  return fStatus == B_OK && path != nullptr && fstat(fFd, &open) == 0 && lstat(path, &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 status_t BFile::Replace(const char* path, const void* data, size_t size) {
-  if (path == nullptr || path[0] == '\0' || (data == nullptr && size > 0))
-    return B_BAD_VALUE;
+  if (path == nullptr || path[0] == '\0' || (data == nullptr && size > 0)) return B_BAD_VALUE;
   const std::string target(path);
   const size_t slash = target.find_last_of('/');
-  const std::string directory =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::string directory = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : target.substr(0, slash);
 
   // A file kept from being written is not replaced either, as it would not be written in place.
   BFile current;
@@ -284,20 +239,16 @@ status_t BFile::Replace(const char* path, const void* data, size_t size) {
     temporary = target + "." + std::to_string(getpid()) + "-" + std::to_string(sCount++) + ".new";
     status = file.SetTo(temporary.c_str(), B_WRITE_ONLY | B_FAIL_IF_EXISTS | B_REFUSE_LINKS);
   }
-  if (status != B_OK)
-    return status;
+  if (status != B_OK) return status;
 
   // The new file keeps the access the old one was given.
   struct stat old;
-  if (lstat(path, &old) == 0 && S_ISREG(old.st_mode))
-    fchmod(file.fFd, old.st_mode & 07777);
+  if (lstat(path, &old) == 0 && S_ISREG(old.st_mode)) fchmod(file.fFd, old.st_mode & 07777);
 
   status = file.WriteExactly(data, size);
-  if (status == B_OK)
-    status = file.Sync();
+  if (status == B_OK) status = file.Sync();
   file.Unset();
-  if (status == B_OK && rename(temporary.c_str(), path) != 0)
-    status = LastError();
+  if (status == B_OK && rename(temporary.c_str(), path) != 0) status = LastError();
   if (status != B_OK) {
     unlink(temporary.c_str());
     return status;

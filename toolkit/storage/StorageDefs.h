@@ -14,7 +14,7 @@ enum : uint32 {
   B_FAIL_IF_EXISTS = 0x0100,  // implies creation: creates the file, failing if it exists
   B_CREATE_FILE = 0x0200,
   B_ERASE_FILE = 0x0400,
-  B_OPEN_AT_END = 0x0800,  // every write appends
+  B_OPEN_AT_END = 0x0800,   // every write appends
   B_REFUSE_LINKS = 0x1000,  // the name must be the file's own and only one (BFile.h)
 };
 

@@ -18,8 +18,7 @@ status_t BDataIO::ReadExactly(void* buffer, size_t size, size_t* bytesRead) {
     }
     done += size_t(n);
   }
-  if (bytesRead != nullptr)
-    *bytesRead = done;
+  if (bytesRead != nullptr) *bytesRead = done;
   return status;
 }
 
@@ -38,46 +37,36 @@ status_t BDataIO::WriteExactly(const void* buffer, size_t size, size_t* bytesWri
     }
     done += size_t(n);
   }
-  if (bytesWritten != nullptr)
-    *bytesWritten = done;
+  if (bytesWritten != nullptr) *bytesWritten = done;
   return status;
 }
 
 ssize_t BPositionIO::Read(void* buffer, size_t size) {
   off_t position = Position();
-  if (position < 0)
-    return ssize_t(position);
+  if (position < 0) return ssize_t(position);
   ssize_t n = ReadAt(position, buffer, size);
-  if (n > 0)
-    Seek(position + n, SEEK_SET);
+  if (n > 0) Seek(position + n, SEEK_SET);
   return n;
 }
 
 ssize_t BPositionIO::Write(const void* buffer, size_t size) {
   off_t position = Position();
-  if (position < 0)
-    return ssize_t(position);
+  if (position < 0) return ssize_t(position);
   ssize_t n = WriteAt(position, buffer, size);
-  if (n > 0)
-    Seek(position + n, SEEK_SET);
+  if (n > 0) Seek(position + n, SEEK_SET);
   return n;
 }
 
-status_t BPositionIO::SetSize(off_t) {
-  return B_ERROR;
-}
+status_t BPositionIO::SetSize(off_t) { return B_ERROR; }
 
 status_t BPositionIO::GetSize(off_t* size) const {
-  if (size == nullptr)
-    return B_BAD_VALUE;
+  if (size == nullptr) return B_BAD_VALUE;
   auto* self = const_cast<BPositionIO*>(this);
   off_t here = Position();
-  if (here < 0)
-    return status_t(here);
+  if (here < 0) return status_t(here);
   off_t end = self->Seek(0, SEEK_END);
   self->Seek(here, SEEK_SET);
-  if (end < 0)
-    return status_t(end);
+  if (end < 0) return status_t(end);
   *size = end;
   return B_OK;
 }

@@ -9,11 +9,22 @@ public:
   constexpr BPoint() = default;
   constexpr BPoint(float x, float y) : x(x), y(y) {}
 
-  void Set(float newX, float newY) { x = newX; y = newY; }
+  void Set(float newX, float newY) {
+    x = newX;
+    y = newY;
+  }
   constexpr BPoint operator+(const BPoint& o) const { return BPoint(x + o.x, y + o.y); }
   constexpr BPoint operator-(const BPoint& o) const { return BPoint(x - o.x, y - o.y); }
-  BPoint& operator+=(const BPoint& o) { x += o.x; y += o.y; return *this; }
-  BPoint& operator-=(const BPoint& o) { x -= o.x; y -= o.y; return *this; }
+  BPoint& operator+=(const BPoint& o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  BPoint& operator-=(const BPoint& o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
   constexpr bool operator==(const BPoint& o) const { return x == o.x && y == o.y; }
   constexpr bool operator!=(const BPoint& o) const { return !(*this == o); }
 };

@@ -17,7 +17,12 @@ public:
   constexpr BRect(BPoint leftTop, BPoint rightBottom)
       : left(leftTop.x), top(leftTop.y), right(rightBottom.x), bottom(rightBottom.y) {}
 
-  void Set(float l, float t, float r, float b) { left = l; top = t; right = r; bottom = b; }
+  void Set(float l, float t, float r, float b) {
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
+  }
   constexpr bool IsValid() const { return left <= right && top <= bottom; }
   constexpr float Width() const { return right - left; }
   constexpr float Height() const { return bottom - top; }
@@ -44,12 +49,33 @@ public:
     return BRect(std::min(left, r.left), std::min(top, r.top), std::max(right, r.right),
                  std::max(bottom, r.bottom));
   }
-  BRect& OffsetBy(float dx, float dy) { left += dx; right += dx; top += dy; bottom += dy; return *this; }
+  BRect& OffsetBy(float dx, float dy) {
+    left += dx;
+    right += dx;
+    top += dy;
+    bottom += dy;
+    return *this;
+  }
   BRect& OffsetTo(float x, float y) { return OffsetBy(x - left, y - top); }
-  BRect OffsetByCopy(float dx, float dy) const { BRect r(*this); return r.OffsetBy(dx, dy); }
-  BRect OffsetToCopy(float x, float y) const { BRect r(*this); return r.OffsetTo(x, y); }
-  BRect& InsetBy(float dx, float dy) { left += dx; right -= dx; top += dy; bottom -= dy; return *this; }
-  BRect InsetByCopy(float dx, float dy) const { BRect r(*this); return r.InsetBy(dx, dy); }
+  BRect OffsetByCopy(float dx, float dy) const {
+    BRect r(*this);
+    return r.OffsetBy(dx, dy);
+  }
+  BRect OffsetToCopy(float x, float y) const {
+    BRect r(*this);
+    return r.OffsetTo(x, y);
+  }
+  BRect& InsetBy(float dx, float dy) {
+    left += dx;
+    right -= dx;
+    top += dy;
+    bottom -= dy;
+    return *this;
+  }
+  BRect InsetByCopy(float dx, float dy) const {
+    BRect r(*this);
+    return r.InsetBy(dx, dy);
+  }
   constexpr bool operator==(const BRect& r) const {
     return left == r.left && top == r.top && right == r.right && bottom == r.bottom;
   }

@@ -9,25 +9,18 @@ namespace {
 
 // Bytes of `text` up to its NUL or `maxLength`, whichever comes first.
 size_t BoundedLength(const char* text, int32 maxLength) {
-  if (text == nullptr || maxLength <= 0)
-    return 0;
+  if (text == nullptr || maxLength <= 0) return 0;
   const void* nul = memchr(text, '\0', size_t(maxLength));
   return nul != nullptr ? size_t(static_cast<const char*>(nul) - text) : size_t(maxLength);
 }
 
 }  // namespace
 
-BString::BString(const char* text) {
-  SetTo(text);
-}
+BString::BString(const char* text) { SetTo(text); }
 
-BString::BString(const char* text, int32 maxLength) {
-  SetTo(text, maxLength);
-}
+BString::BString(const char* text, int32 maxLength) { SetTo(text, maxLength); }
 
-BString& BString::operator=(const char* text) {
-  return SetTo(text);
-}
+BString& BString::operator=(const char* text) { return SetTo(text); }
 
 BString& BString::SetTo(const char* text) {
   // Assigning from our own buffer must survive the assignment.
@@ -48,10 +41,8 @@ BString& BString::SetTo(const BString& other) {
 }
 
 BString& BString::Truncate(int32 newLength) {
-  if (newLength < 0)
-    newLength = 0;
-  if (size_t(newLength) < fText.size())
-    fText.resize(size_t(newLength));
+  if (newLength < 0) newLength = 0;
+  if (size_t(newLength) < fText.size()) fText.resize(size_t(newLength));
   return *this;
 }
 
@@ -61,8 +52,7 @@ BString& BString::Append(const char* text, int32 maxLength) {
 }
 
 BString& BString::operator+=(const char* text) {
-  if (text != nullptr)
-    fText.append(text);
+  if (text != nullptr) fText.append(text);
   return *this;
 }
 
@@ -76,13 +66,9 @@ BString& BString::operator+=(char c) {
   return *this;
 }
 
-BString& BString::operator<<(int32 value) {
-  return *this << int64(value);
-}
+BString& BString::operator<<(int32 value) { return *this << int64(value); }
 
-BString& BString::operator<<(uint32 value) {
-  return *this << uint64(value);
-}
+BString& BString::operator<<(uint32 value) { return *this << uint64(value); }
 
 BString& BString::operator<<(int64 value) {
   char buffer[24];

@@ -50,8 +50,8 @@ enum : status_t {
 
 // Four-character codes: the bytes of the literal, most significant first.
 constexpr uint32 ZvFourCC(const char (&s)[5]) {
-  return (uint32(uint8(s[0])) << 24) | (uint32(uint8(s[1])) << 16) |
-         (uint32(uint8(s[2])) << 8) | uint32(uint8(s[3]));
+  return (uint32(uint8(s[0])) << 24) | (uint32(uint8(s[1])) << 16) | (uint32(uint8(s[2])) << 8) |
+         uint32(uint8(s[3]));
 }
 
 enum : type_code {

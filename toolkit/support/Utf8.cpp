@@ -79,8 +79,7 @@ size_t FittingLength(const char* text, size_t length, size_t maxBytes) {
 bool IsCombiningMark(uint32 code) {
   return (code >= 0x0300 && code <= 0x036F) || (code >= 0x1AB0 && code <= 0x1AFF) ||
          (code >= 0x1DC0 && code <= 0x1DFF) || (code >= 0x20D0 && code <= 0x20FF) ||
-         (code >= 0xFE20 && code <= 0xFE2F) || (code >= 0xFE00 && code <= 0xFE0F) ||
-         code == 0x200D;
+         (code >= 0xFE20 && code <= 0xFE2F) || (code >= 0xFE00 && code <= 0xFE0F) || code == 0x200D;
 }
 
 size_t FittingLengthKeepingMarks(const char* text, size_t length, size_t maxBytes) {

@@ -23,9 +23,9 @@ namespace zv::testing {
 // A window of the running application: the newest open window with a title, or a BWindow.
 class WindowRef {
 public:
-  WindowRef(const char* title);  // NOLINT: implicit on purpose, for brevity in tests
+  WindowRef(const char* title);         // NOLINT: implicit on purpose, for brevity in tests
   WindowRef(const std::string& title);  // NOLINT
-  WindowRef(const BWindow* window);  // NOLINT
+  WindowRef(const BWindow* window);     // NOLINT
   // The display's id of the window, or -1 when it is not open.
   int32 Id() const;
 
@@ -41,9 +41,9 @@ BMessage KeyMessage(const std::string& bytes, uint32 modifiers = 0);
 struct Frame {
   int width = 0;
   int height = 0;
-  std::vector<uint32> pixels;  // 0xFFRRGGBB, row after row
-  int64 presented = 0;         // how many frames the window has presented
-  std::vector<BRect> changed;  // what the last of them presented; the whole frame when empty
+  std::vector<uint32> pixels;        // 0xFFRRGGBB, row after row
+  int64 presented = 0;               // how many frames the window has presented
+  std::vector<BRect> changed;        // what the last of them presented; the whole frame when empty
   rgb_color At(int x, int y) const;  // black with alpha 0 outside the frame
 };
 

@@ -92,8 +92,8 @@ private:
 };
 
 BPoint CentreInWindow(BView* view, BRect frame, BPoint origin = BPoint(0, 0)) {
-  return view->ConvertToWindow(BPoint(origin.x + (frame.left + frame.right) / 2,
-                                      origin.y + (frame.top + frame.bottom) / 2));
+  return view->ConvertToWindow(
+      BPoint(origin.x + (frame.left + frame.right) / 2, origin.y + (frame.top + frame.bottom) / 2));
 }
 
 // Asks the game's own window, run headless, where its menu puts things.
@@ -149,8 +149,8 @@ int Table(const char* shotPath, const char* directory) {
   Canvas shot;
   if (!shot.LoadPng(shotPath)) return Fail(std::string("cannot read ") + shotPath);
   Scratch scratch(directory);
-  const auto before = std::filesystem::last_write_time(std::string(directory) + "/" +
-                                                       kHighScoreFileName);
+  const auto before =
+      std::filesystem::last_write_time(std::string(directory) + "/" + kHighScoreFileName);
   BWindow* window = nullptr;
   ScoreView* view = nullptr;
   zv::testing::HeadlessApp app([&] {
@@ -190,5 +190,6 @@ int main(int argc, char** argv) {
   if (command == "menu" && argc <= 3) return Menu(argc == 3 ? argv[2] : "High Scores");
   if (command == "view" && argc == 3) return View(argv[2]);
   if (command == "table" && argc == 4) return Table(argv[2], argv[3]);
-  return Fail("usage: write FILE NAME SCORE | read FILE | menu [ITEM] | view SHOT | table SHOT DIR");
+  return Fail(
+      "usage: write FILE NAME SCORE | read FILE | menu [ITEM] | view SHOT | table SHOT DIR");
 }

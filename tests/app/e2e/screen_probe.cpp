@@ -118,8 +118,7 @@ bool CheckOutlines(const Canvas& shot, const MatchEngine& engine) {
         fprintf(stderr, "screen_probe: cell %d, %d is not outlined\n", c, r);
         ok = false;
       }
-      if (!marked && engine.fBoard[c][r] != 0 &&
-          shot.PixelAt(CellLeft(c), CellTop(r)) != kWhite) {
+      if (!marked && engine.fBoard[c][r] != 0 && shot.PixelAt(CellLeft(c), CellTop(r)) != kWhite) {
         fprintf(stderr, "screen_probe: cell %d, %d lost its bevel\n", c, r);
         ok = false;
       }

@@ -35,8 +35,9 @@ TEST(SolveBoardFile, ReadsBothFormatsTopRowFirst) {
   // The benchmark's colours, two boards and a blank line between.
   const std::string row = "0 1 2 3 4 0 1 2 3 4 0 1 2 3 4 ";
   boards.clear();
-  ASSERT_TRUE(ParseBoards(Repeat(row, 15) + "\n" + Repeat(row, 15), SearchRules::kBenchmark,
-                          boards, error)) << error;
+  ASSERT_TRUE(
+      ParseBoards(Repeat(row, 15) + "\n" + Repeat(row, 15), SearchRules::kBenchmark, boards, error))
+      << error;
   ASSERT_EQ(boards.size(), 2u);
   EXPECT_EQ(boards[1].Rows(), 15);
   EXPECT_EQ(boards[1].Kind(boards[1].IndexOfCell(15, 15)), 5);

@@ -80,11 +80,10 @@ TEST(SearchNrpa, SolvedLineReplaysInThePlainRulesToItsTotal) {
   };
   // One level, two levels on one thread, one team of three threads and two teams of one.
   // Three kinds clear often, which the 1000 must be counted for.
-  const Case cases[] = {{5, 1, 1, 1, 100}, {5, 2, 1, 1, 400},
-                        {3, 2, 3, 1, 300},  {5, 2, 2, 2, 300}};
+  const Case cases[] = {{5, 1, 1, 1, 100}, {5, 2, 1, 1, 400}, {3, 2, 3, 1, 300}, {5, 2, 2, 2, 300}};
   for (const Case& k : cases) {
-    SCOPED_TRACE(::testing::Message() << k.kinds << " kinds, level " << k.level << ", "
-                                      << k.threads << " threads");
+    SCOPED_TRACE(::testing::Message()
+                 << k.kinds << " kinds, level " << k.level << ", " << k.threads << " threads");
     PlainBoard plain;
     const SearchBoard board = Deal(uint64_t(k.kinds * 10 + k.level), k.kinds, plain);
     SolveOptions options;

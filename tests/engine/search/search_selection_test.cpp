@@ -58,7 +58,8 @@ void CheckEveryPress(MatchEngine& e, MoveFinder& finder, Tally& tally) {
       ASSERT_TRUE(cells == engine) << "press " << c << "," << r;
       CellMask whole;
       const int group = FloodGroup(b, b.IndexOfCell(c, r), whole);
-      for (int l = 0; l < CellMask::kLanes; l++) joined[b.Kind(b.IndexOfCell(c, r))].lanes[l] |= whole.lanes[l];
+      for (int l = 0; l < CellMask::kLanes; l++)
+        joined[b.Kind(b.IndexOfCell(c, r))].lanes[l] |= whole.lanes[l];
       tally.presses++;
       tally.cutShort += size < group;
       if (size > 0 && !Contains(distinct, cells)) distinct.push_back(cells);
@@ -142,7 +143,6 @@ TEST(SearchSelection, BenchmarkRulesTakeTheWholeGroup) {
   EXPECT_EQ(b.Remove(cells, 225), 223 * 223 + 1000);
   EXPECT_EQ(b.Pieces(), 0);
   EXPECT_FALSE(b.HasMove());
-
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ const int kHeight = 327;
 const uint32 kFixed = B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE;
 
 uint32 Pattern(int x, int y) {
-  return 0xFF000000u | uint32((x * 7) & 0xFF) << 16 | uint32((y * 5) & 0xFF) << 8 | uint32((x ^ y) & 0xFF);
+  return 0xFF000000u | uint32((x * 7) & 0xFF) << 16 | uint32((y * 5) & 0xFF) << 8 |
+         uint32((x ^ y) & 0xFF);
 }
 
 std::vector<uint32> PatternFrame(bool inverted = false) {
@@ -47,7 +48,8 @@ std::vector<uint32_t> Expected(const std::vector<uint32>& frame, int scale) {
   std::vector<uint32_t> shown(frame.size() * scale * scale);
   for (int y = 0; y < kHeight * scale; y++)
     for (int x = 0; x < kWidth * scale; x++)
-      shown[size_t(y) * kWidth * scale + x] = frame[size_t(y / scale) * kWidth + x / scale] & 0xFFFFFF;
+      shown[size_t(y) * kWidth * scale + x] =
+          frame[size_t(y / scale) * kWidth + x / scale] & 0xFFFFFF;
   return shown;
 }
 
@@ -123,7 +125,8 @@ protected:
       while (!fEvents.empty()) {
         BackendEvent event = std::move(fEvents.front());
         fEvents.pop_front();
-        if (event.kind == BackendEvent::kWindowMessage && event.message.what == B_MOUSE_MOVED) continue;
+        if (event.kind == BackendEvent::kWindowMessage && event.message.what == B_MOUSE_MOVED)
+          continue;
         *out = std::move(event);
         return true;
       }
@@ -171,7 +174,8 @@ protected:
     EXPECT_NE(window, 0u);
     if (window == 0) return 0;
     EXPECT_TRUE(probe.WaitViewable(window, true));
-    EXPECT_EQ(probe.WaitForPixels(window, kWidth * scale, kHeight * scale, Expected(frame, scale)), 0u);
+    EXPECT_EQ(probe.WaitForPixels(window, kWidth * scale, kHeight * scale, Expected(frame, scale)),
+              0u);
     return window;
   }
 
@@ -279,7 +283,8 @@ TEST_F(SdlBackendTest, AFrameOverTheLastOneShowsOnlyTheRectsItNames) {
   };
   // Painted into the surface itself; into a buffer of its own that is copied; the same at
   // twice the size.
-  const Case cases[] = {{"Parts lent", kFixed, "1"}, {"Parts copied", 0, "1"}, {"Parts scaled", kFixed, "2"}};
+  const Case cases[] = {
+      {"Parts lent", kFixed, "1"}, {"Parts copied", 0, "1"}, {"Parts scaled", kFixed, "2"}};
   const BRect part(40, 30, 139, 89);
   for (const Case& c : cases) {
     setenv("ZORVANE_SCALE", c.scale, 1);
@@ -292,14 +297,16 @@ TEST_F(SdlBackendTest, AFrameOverTheLastOneShowsOnlyTheRectsItNames) {
       fBackend->ShowWindow(id, true);
       const unsigned long window = probe.WaitForWindow(c.title);
       ASSERT_NE(window, 0u) << c.title;
-      ASSERT_EQ(probe.WaitForPixels(window, kWidth * scale, kHeight * scale, Expected(first, scale)), 0u)
+      ASSERT_EQ(
+          probe.WaitForPixels(window, kWidth * scale, kHeight * scale, Expected(first, scale)), 0u)
           << c.title;
 
       bool kept = false;
       uint32* pixels = fBackend->BeginFrame(id, kWidth, kHeight, &kept);
       ASSERT_NE(pixels, nullptr);
       EXPECT_TRUE(kept) << c.title;
-      EXPECT_TRUE(std::equal(first.begin(), first.end(), pixels)) << c.title << ": not the last frame";
+      EXPECT_TRUE(std::equal(first.begin(), first.end(), pixels))
+          << c.title << ": not the last frame";
       // Everything changes in the buffer; only the part is said to have changed, so only the
       // part may reach the screen.
       const std::vector<uint32> second = PatternFrame(true);
@@ -309,7 +316,9 @@ TEST_F(SdlBackendTest, AFrameOverTheLastOneShowsOnlyTheRectsItNames) {
       for (int y = int(part.top); y <= int(part.bottom); y++)
         for (int x = int(part.left); x <= int(part.right); x++)
           expected[size_t(y) * kWidth + x] = second[size_t(y) * kWidth + x];
-      EXPECT_EQ(probe.WaitForPixels(window, kWidth * scale, kHeight * scale, Expected(expected, scale)), 0u)
+      EXPECT_EQ(
+          probe.WaitForPixels(window, kWidth * scale, kHeight * scale, Expected(expected, scale)),
+          0u)
           << c.title;
     });
     fBackend.reset();
@@ -351,7 +360,8 @@ TEST_F(SdlBackendTest, FramesAreConvertedForOtherVisuals) {
     }
     std::vector<uint32> frame(size_t(kWidth) * kHeight);
     for (int y = 0; y < kHeight; y++)
-      for (int x = 0; x < kWidth; x++) frame[size_t(y) * kWidth + x] = bands[std::min(x / bandWidth, 5)].colour;
+      for (int x = 0; x < kWidth; x++)
+        frame[size_t(y) * kWidth + x] = bands[std::min(x / bandWidth, 5)].colour;
     int32 id = fBackend->OpenWindow("Sixteen bits", kFrame, kFixed);
     Paint(id, frame);
     fBackend->ShowWindow(id, true);
@@ -535,11 +545,20 @@ TEST_F(SdlBackendTest, EachKeyArrivesOnceAsTextOrAsTheKitsKeyCode) {
     int32 modifiers;
   };
   const std::vector<Key> expected = {
-      {"n", B_CONTROL_KEY}, {"A", B_SHIFT_KEY},         {"b", 0},
-      {"1", B_CONTROL_KEY}, {"u", B_CONTROL_KEY | B_SHIFT_KEY},
-      {std::string(1, B_BACKSPACE), 0}, {std::string(1, B_ENTER), 0}, {std::string(1, B_ENTER), 0},
-      {std::string(1, B_TAB), 0},       {std::string(1, B_DELETE), 0}, {std::string(1, B_LEFT_ARROW), 0},
-      {std::string(1, B_HOME), 0},      {std::string(1, B_PAGE_DOWN), 0}, {std::string(1, B_ESCAPE), 0},
+      {"n", B_CONTROL_KEY},
+      {"A", B_SHIFT_KEY},
+      {"b", 0},
+      {"1", B_CONTROL_KEY},
+      {"u", B_CONTROL_KEY | B_SHIFT_KEY},
+      {std::string(1, B_BACKSPACE), 0},
+      {std::string(1, B_ENTER), 0},
+      {std::string(1, B_ENTER), 0},
+      {std::string(1, B_TAB), 0},
+      {std::string(1, B_DELETE), 0},
+      {std::string(1, B_LEFT_ARROW), 0},
+      {std::string(1, B_HOME), 0},
+      {std::string(1, B_PAGE_DOWN), 0},
+      {std::string(1, B_ESCAPE), 0},
   };
   ASSERT_TRUE(Start());
   Run([&](XDisplayProbe& probe) {
@@ -559,7 +578,8 @@ TEST_F(SdlBackendTest, EachKeyArrivesOnceAsTextOrAsTheKitsKeyCode) {
       EXPECT_EQ(key.FindString("bytes", &bytes), B_OK);
       EXPECT_EQ(key.FindInt32("modifiers", &modifiers), B_OK);
       EXPECT_EQ(key.FindInt32("key", &raw), B_OK);
-      got.push_back({bytes != nullptr ? bytes : "", int32(modifiers & (B_SHIFT_KEY | B_CONTROL_KEY | B_COMMAND_KEY))});
+      got.push_back({bytes != nullptr ? bytes : "",
+                     int32(modifiers & (B_SHIFT_KEY | B_CONTROL_KEY | B_COMMAND_KEY))});
       if (got.back().bytes == std::string(1, B_ESCAPE)) break;
     }
     ASSERT_EQ(got.size(), expected.size());
@@ -660,7 +680,8 @@ TEST_F(SdlBackendTest, ScaleComesFromOurVariableThenFromGdks) {
     int width;
   };
   const Case cases[] = {
-      {"2", "3", 1204}, {nullptr, "3", 1806}, {"junk", "2", 1204}, {"0", nullptr, 602}, {nullptr, nullptr, 602},
+      {"2", "3", 1204},    {nullptr, "3", 1806},    {"junk", "2", 1204},
+      {"0", nullptr, 602}, {nullptr, nullptr, 602},
   };
   for (const Case& c : cases) {
     SetEnv("ZORVANE_SCALE", c.ours);

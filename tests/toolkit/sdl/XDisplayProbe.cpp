@@ -129,7 +129,8 @@ size_t XDisplayProbe::WaitForPixels(unsigned long window, int width, int height,
     mismatches = 0;
     for (int y = top; y < bottom; y++)
       for (int x = left; x < right; x++)
-        mismatches += shown[size_t(y - top) * (right - left) + (x - left)] != expected[size_t(y) * width + x];
+        mismatches +=
+            shown[size_t(y - top) * (right - left) + (x - left)] != expected[size_t(y) * width + x];
     return mismatches == 0;
   });
   return mismatches;
