@@ -20,21 +20,35 @@ bool Nrpa::Stopped() {
   return fStopped;
 }
 
-double Nrpa::Legal(const SearchBoard& board, const Policy& policy) {
-  fFinder.Find(board, fMoves);
+double Nrpa::Weight(const Policy& policy, uint32_t code) {
+  if (fStamp[code] != fStampNow) {
+    fStamp[code] = fStampNow;
+    fWeight[code] = std::exp(double(policy[code]));
+  }
+  return fWeight[code];
+}
+
+void Nrpa::NewStamp() {
+  if (++fStampNow == 0) {
+    std::fill(fStamp.begin(), fStamp.end(), 0u);
+    fStampNow = 1;
+  }
+}
+
+double Nrpa::Legal(const SearchBoard& board, const Policy& policy, int changed) {
+  fFinder.Find(board, fMoves, changed);
   const bool others = std::any_of(fMoves.begin(), fMoves.end(),
                                   [&](const SearchMove& m) { return m.kind != fSpared; });
-  if (others)
-    fMoves.erase(std::remove_if(fMoves.begin(), fMoves.end(),
-                                [&](const SearchMove& m) { return m.kind == fSpared; }),
-                 fMoves.end());
-  fCodes.resize(fMoves.size());
-  fWeights.resize(fMoves.size());
+  fChoices.clear();
+  fCodes.clear();
+  fWeights.clear();
   double sum = 0;
   for (size_t i = 0; i < fMoves.size(); i++) {
-    fCodes[i] = Code(fMoves[i]);
-    fWeights[i] = std::exp(double(policy[fCodes[i]]));
-    sum += fWeights[i];
+    if (others && fMoves[i].kind == fSpared) continue;
+    fChoices.push_back(uint16_t(i));
+    fCodes.push_back(Code(fMoves[i]));
+    fWeights.push_back(Weight(policy, fCodes.back()));
+    sum += fWeights.back();
   }
   return sum;
 }
@@ -44,17 +58,23 @@ Nrpa::Line Nrpa::Playout(const Policy& policy) {
   Line out;
   out.line.score = 0;
   SearchBoard at = fRoot;
+  // The policy stays as it is for the whole playout: a move's weight, once worked out, holds.
+  NewStamp();
+  int changed = 0;
   for (;;) {
-    const double sum = Legal(at, policy);
-    if (fMoves.empty()) break;
+    const double sum = Legal(at, policy, changed);
+    if (fChoices.empty()) break;
     double pick = double(fRandom.Next() >> 11) * 0x1.0p-53 * sum;
     size_t i = 0;
-    while (i + 1 < fMoves.size() && (pick -= fWeights[i]) >= 0) i++;
-    out.line.presses.push_back(fMoves[i].press);
+    while (i + 1 < fChoices.size() && (pick -= fWeights[i]) >= 0) i++;
+    const SearchMove& move = fMoves[fChoices[i]];
+    out.line.presses.push_back(move.press);
     out.codes.push_back(fCodes[i]);
     out.legal.insert(out.legal.end(), fCodes.begin(), fCodes.end());
     out.ends.push_back(uint32_t(out.legal.size()));
-    out.line.score += at.Remove(fMoves[i].cells, fMoves[i].size);
+    out.line.score += at.Remove(move.cells, move.size);
+    changed = 0;
+    while (move.cells.lanes[changed + 1] == 0) changed++;
   }
   return out;
 }
@@ -63,13 +83,13 @@ void Nrpa::Adapt(Policy& policy, const Line& best) {
   // Every step's change is worked out on the policy as it was, then all applied at once: a
   // code met at several steps must not see the earlier steps' changes.
   fChanges.clear();
+  NewStamp();
   uint32_t from = 0;
   for (size_t k = 0; k < best.codes.size(); k++) {
     const uint32_t end = best.ends[k];
     fWeights.resize(end - from);
     double sum = 0;
-    for (uint32_t i = from; i < end; i++)
-      sum += fWeights[i - from] = std::exp(double(policy[best.legal[i]]));
+    for (uint32_t i = from; i < end; i++) sum += fWeights[i - from] = Weight(policy, best.legal[i]);
     fChanges.emplace_back(best.codes[k], float(kAlpha));
     for (uint32_t i = from; i < end; i++)
       fChanges.emplace_back(best.legal[i], float(-kAlpha * fWeights[i - from] / sum));

@@ -53,8 +53,12 @@ private:
   Line Playout(const Policy& policy);
   void Adapt(Policy& policy, const Line& best);
   // The moves a playout may choose on `board`, with their codes and weights under `policy`:
-  // the spared kind only once nothing else is left. Returns the weights' sum.
-  double Legal(const SearchBoard& board, const Policy& policy);
+  // the spared kind only once nothing else is left. Returns the weights' sum. `changed` is the
+  // first column the playout's last removal touched (0 before its first).
+  double Legal(const SearchBoard& board, const Policy& policy, int changed);
+  // exp(policy[code]), worked out once a stamp: a new stamp whenever the policy may have moved.
+  double Weight(const Policy& policy, uint32_t code);
+  void NewStamp();
   bool Stopped();
 
   SearchRandom fRandom;
@@ -66,7 +70,12 @@ private:
   int64_t fLimitBase = 0;
   bool fStopped = false;
   std::vector<SearchMove> fMoves;
+  // The moves a playout may choose now, as places in fMoves, with their codes and weights.
+  std::vector<uint16_t> fChoices;
   std::vector<uint32_t> fCodes;
   std::vector<double> fWeights;
   std::vector<std::pair<uint32_t, float>> fChanges;
+  std::vector<uint32_t> fStamp = std::vector<uint32_t>(size_t(1) << kCodeBits, 0u);
+  std::vector<double> fWeight = std::vector<double>(size_t(1) << kCodeBits, 0.0);
+  uint32_t fStampNow = 0;
 };

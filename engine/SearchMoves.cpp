@@ -115,27 +115,26 @@ struct ColumnWords {
   }
 };
 
-}  // namespace
-
-int JoinedCells(const SearchBoard& board, int spared, CellMask& cells, int fromColumn) {
-  if (fromColumn == 0) cells.Clear();
-  else
-    memset(cells.lanes + fromColumn + 1, 0,
-           sizeof(uint16_t) * size_t(CellMask::kLanes - fromColumn - 1));
-  // With nothing spared, the spared test is the empty test again.
-  const uint64_t sparedBytes = uint64_t(spared) * 0x0101010101010101ull;
-  int count = 0;
-  for (int c = 0; c < fromColumn; c++) count += LaneCount(cells.lanes[c + 1]);
-  ColumnWords column(board.Column(fromColumn));
-  uint64_t equalLeftLo = 0;
-  uint64_t equalLeftHi = 0;
-  if (fromColumn > 0) {
-    const ColumnWords left(board.Column(fromColumn - 1));
-    equalLeftLo = ZeroBytes(column.lo ^ left.lo);
-    equalLeftHi = ZeroBytes(column.hi ^ left.hi);
+// Walks the columns from `from` on, giving each one's cells that have a same-kind neighbour,
+// leaving out the kind `spared` (0 leaves out nothing).
+class JoinedColumns {
+public:
+  JoinedColumns(const SearchBoard& board, int from, int spared)
+      : fBoard(board),
+        fColumn(from),
+        fSpared(uint64_t(spared) * 0x0101010101010101ull),
+        fWords(board.Column(from)) {
+    if (from > 0) {
+      const ColumnWords left(board.Column(from - 1));
+      fLeftLo = ZeroBytes(fWords.lo ^ left.lo);
+      fLeftHi = ZeroBytes(fWords.hi ^ left.hi);
+    }
   }
-  for (int c = fromColumn; c < board.UsedColumns(); c++) {
-    const ColumnWords right(board.Column(c + 1));
+
+  // The joined cells of the next column as a lane, and on to the one after it.
+  uint16_t Next() {
+    const ColumnWords right(fBoard.Column(fColumn + 1));
+    const ColumnWords& column = fWords;
     // High bit of a row's byte where it equals the row above, the one below, the one right.
     const uint64_t upLo = ZeroBytes(column.lo ^ (column.lo >> 8 | column.hi << 56));
     const uint64_t upHi = ZeroBytes(column.hi ^ column.hi >> 8);
@@ -143,41 +142,77 @@ int JoinedCells(const SearchBoard& board, int spared, CellMask& cells, int fromC
     const uint64_t downHi = upHi << 8 | upLo >> 56;
     const uint64_t rightLo = ZeroBytes(column.lo ^ right.lo);
     const uint64_t rightHi = ZeroBytes(column.hi ^ right.hi);
-    const uint64_t keepLo = ~(ZeroBytes(column.lo) | ZeroBytes(column.lo ^ sparedBytes));
-    const uint64_t keepHi = ~(ZeroBytes(column.hi) | ZeroBytes(column.hi ^ sparedBytes));
-    const uint32_t joined = Gather((upLo | downLo | rightLo | equalLeftLo) & keepLo) |
-                            Gather((upHi | downHi | rightHi | equalLeftHi) & keepHi) << 8;
-    cells.lanes[c + 1] = uint16_t(joined);
-    count += LaneCount(joined);
-    equalLeftLo = rightLo;
-    equalLeftHi = rightHi;
-    column = right;
+    const uint64_t keepLo = ~(ZeroBytes(column.lo) | ZeroBytes(column.lo ^ fSpared));
+    const uint64_t keepHi = ~(ZeroBytes(column.hi) | ZeroBytes(column.hi ^ fSpared));
+    const uint32_t joined = Gather((upLo | downLo | rightLo | fLeftLo) & keepLo) |
+                            Gather((upHi | downHi | rightHi | fLeftHi) & keepHi) << 8;
+    fLeftLo = rightLo;
+    fLeftHi = rightHi;
+    fWords = right;
+    fColumn++;
+    return uint16_t(joined);
+  }
+
+private:
+  const SearchBoard& fBoard;
+  int fColumn;
+  // With nothing spared, the spared test is the empty test again.
+  uint64_t fSpared;
+  ColumnWords fWords;
+  uint64_t fLeftLo = 0;
+  uint64_t fLeftHi = 0;
+};
+
+}  // namespace
+
+int JoinedCells(const SearchBoard& board, int spared, CellMask& cells, int fromColumn) {
+  if (fromColumn == 0) cells.Clear();
+  else
+    memset(cells.lanes + fromColumn + 1, 0,
+           sizeof(uint16_t) * size_t(CellMask::kLanes - fromColumn - 1));
+  int count = 0;
+  for (int c = 0; c < fromColumn; c++) count += LaneCount(cells.lanes[c + 1]);
+  JoinedColumns columns(board, fromColumn, spared);
+  for (int c = fromColumn; c < board.UsedColumns(); c++) {
+    cells.lanes[c + 1] = columns.Next();
+    count += LaneCount(cells.lanes[c + 1]);
   }
   return count;
 }
 
-void GroupScan::Scan(const SearchBoard& board) {
-  count = 0;
+void GroupScan::Scan(const SearchBoard& board, int changed) {
+  // The first column searched again: the one left of the change, whose groups may have met new
+  // neighbours. Groups wholly left of it are kept; none of their cells is searched again.
+  const int start = changed > 0 ? changed - 1 : 0;
+  int kept = 0;
+  for (int g = 0; g < (start > 0 ? count : 0); g++) {
+    if (groups[g].lastLane > start) continue;
+    if (kept != g) groups[kept] = groups[g];
+    kept++;
+  }
+  count = kept;
   CellMask seen;
   seen.Clear();
-  for (int c = 0; c < board.UsedColumns(); c++) {
-    for (int r = 0; r < board.Rows(); r++) {
-      const int start = SearchBoard::Index(c, r);
-      const int kind = board.Kind(start);
-      if (kind == 0) break;
-      if (seen.lanes[c + 1] >> r & 1) continue;
-      // A cell with no same-kind neighbour is no group: skip the fill. Those left and below were
-      // scanned already, so a match there would have marked this cell seen.
-      if (board.Kind(start + SearchBoard::kUp) != kind &&
-          board.Kind(start + SearchBoard::kRight) != kind)
-        continue;
+  JoinedColumns columns(board, start, 0);
+  for (int c = start; c < board.UsedColumns(); c++) {
+    // Only cells with a same-kind neighbour start a group.
+    for (uint32_t todo = columns.Next() & ~seen.lanes[c + 1]; todo != 0;
+         todo &= ~uint32_t(seen.lanes[c + 1])) {
+      const int index = SearchBoard::Index(c, __builtin_ctz(todo));
       Group& g = groups[count++];
       int edges = 0;
-      const int size = FloodGroup(board, start, g.cells, &edges);
-      for (int l = c + 1; l < CellMask::kLanes && g.cells.lanes[l] != 0; l++)
+      const int size = FloodGroup(board, index, g.cells, &edges);
+      int l = c + 1;
+      for (; l < CellMask::kLanes && g.cells.lanes[l] != 0; l++)
         seen.lanes[l] = uint16_t(seen.lanes[l] | g.cells.lanes[l]);
-      g.first = uint16_t(start);
-      g.kind = uint8_t(kind);
+      g.lastLane = uint8_t(l - 1);
+      // Only a group met in the first column searched can reach further left.
+      int firstLane = c + 1;
+      while (c == start && g.cells.lanes[firstLane - 1] != 0) firstLane--;
+      g.first = firstLane == c + 1 ? uint16_t(index)
+                                   : uint16_t(firstLane * SearchBoard::kStride +
+                                              __builtin_ctz(g.cells.lanes[firstLane]));
+      g.kind = uint8_t(board.Kind(index));
       g.size = uint16_t(size);
       g.edges = uint16_t(edges);
     }
@@ -216,9 +251,9 @@ const std::vector<MoveFinder::Choice>& MoveFinder::Choices(const CellMask& group
   return fShapes.emplace(std::move(key), std::move(choices)).first->second;
 }
 
-void MoveFinder::Find(const SearchBoard& board, std::vector<SearchMove>& moves) {
+void MoveFinder::Find(const SearchBoard& board, std::vector<SearchMove>& moves, int changed) {
   moves.clear();
-  fScan.Scan(board);
+  fScan.Scan(board, changed);
   for (int g = 0; g < fScan.count; g++) {
     const GroupScan::Group& group = fScan.groups[g];
     const SearchMove move{group.first, group.kind, group.size, group.cells};

@@ -31,6 +31,7 @@ struct GroupScan {
   struct Group {
     uint16_t first;  // a cell of the group: the lowest of its leftmost column
     uint8_t kind;
+    uint8_t lastLane;  // the lane of its rightmost column
     uint16_t size;
     uint16_t edges;
     CellMask cells;
@@ -38,7 +39,11 @@ struct GroupScan {
   int count = 0;
   Group groups[SearchBoard::kMaxColumns * SearchBoard::kMaxRows / 2];
 
-  void Scan(const SearchBoard& board);
+  // Finds every group of `board`. A removal leaves the columns left of its first cell as they
+  // were, so a group found last time that lies wholly left of the column before that one
+  // cannot have changed: with `changed` the first column the last removal touched, those
+  // groups are kept, first and in their order, and only the rest is found again.
+  void Scan(const SearchBoard& board, int changed = 0);
 };
 
 struct SearchMove {
@@ -53,7 +58,9 @@ struct SearchMove {
 // One per search thread.
 class MoveFinder {
 public:
-  void Find(const SearchBoard& board, std::vector<SearchMove>& moves);
+  // `changed` as for GroupScan::Scan: after a removal from the board of the last call, the
+  // first column it touched; 0 finds everything afresh.
+  void Find(const SearchBoard& board, std::vector<SearchMove>& moves, int changed = 0);
   size_t CachedShapes() const { return fShapes.size(); }
 
 private:

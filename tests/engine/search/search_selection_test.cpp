@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -91,6 +92,24 @@ void CheckEveryPress(MatchEngine& e, MoveFinder& finder, Tally& tally) {
   tally.cellMatters += int(moves.size()) - scan.count;
 }
 
+// The moves of an incremental search after a removal must be those of a search afresh; only
+// their order may differ.
+void ExpectSameMoves(std::vector<SearchMove> a, std::vector<SearchMove> b) {
+  auto order = [](const SearchMove& x, const SearchMove& y) {
+    return x.press != y.press ? x.press < y.press
+                              : memcmp(x.cells.lanes, y.cells.lanes, sizeof(x.cells.lanes)) < 0;
+  };
+  std::sort(a.begin(), a.end(), order);
+  std::sort(b.begin(), b.end(), order);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); i++) {
+    EXPECT_EQ(a[i].press, b[i].press);
+    EXPECT_EQ(a[i].kind, b[i].kind);
+    EXPECT_EQ(a[i].size, b[i].size);
+    EXPECT_TRUE(a[i].cells == b[i].cells) << "move " << i;
+  }
+}
+
 // Deals from `kinds` kinds: fewer kinds make larger groups with more loops.
 void Deal(MatchEngine& e, std::mt19937& random, int kinds) {
   for (int c = 1; c <= e.fBoardX; c++)
@@ -102,12 +121,15 @@ TEST(SearchSelection, EqualsTheEngineOnEveryPressOfRandomGames) {
   std::mt19937 random(2026);
   MatchEngine e;
   MoveFinder finder;
+  MoveFinder incremental;  // told only which columns each removal touched
   Tally tally;
   // Five kinds as the game deals, then fewer for the large looped groups.
   for (int kinds : {5, 5, 5, 5, 4, 4, 3, 3, 2, 1}) {
     for (int game = 0; game < 3; game++) {
       Deal(e, random, kinds);
       SearchBoard b = SearchBoard::FromEngine(e);
+      std::vector<SearchMove> found;
+      incremental.Find(b, found);
       while (!e.GameOver()) {
         ASSERT_NO_FATAL_FAILURE(CheckEveryPress(e, finder, tally));
         if (HasFatalFailure()) return;
@@ -123,6 +145,13 @@ TEST(SearchSelection, EqualsTheEngineOnEveryPressOfRandomGames) {
         ASSERT_EQ(b.Remove(m.cells, m.size), e.fCurrentPlay);
         ASSERT_TRUE(b == SearchBoard::FromEngine(e)) << "the boards part after a removal";
         ASSERT_EQ(b.HasMove(), !e.GameOver());
+        int changed = 0;
+        while (m.cells.lanes[changed + 1] == 0) changed++;
+        incremental.Find(b, found, changed);
+        std::vector<SearchMove> afresh;
+        finder.Find(b, afresh);
+        ASSERT_NO_FATAL_FAILURE(ExpectSameMoves(found, afresh));
+        if (HasFailure()) return;
       }
     }
   }
