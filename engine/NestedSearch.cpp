@@ -124,8 +124,11 @@ void NestedSearch::Run(const SearchBoard& root, int level, const SearchLimits& l
     return;
   }
   level = std::clamp(level, 1, kMaxLevel);
-  // With no limit at all, one pass: passes would otherwise repeat for ever.
+  // With no limit at all, one pass: passes would otherwise repeat for ever. So would passes
+  // that play no playout, as near the end, where every line ends within the levels.
+  int64_t before;
   do {
+    before = fPlayouts;
     best = Nested(root, level, best.score >= 0 ? &best : nullptr);
-  } while (limits.Limited() && !Stopped());
+  } while (limits.Limited() && !Stopped() && fPlayouts != before);
 }

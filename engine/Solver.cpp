@@ -74,6 +74,12 @@ bool ParallelPass(const SearchBoard& root, int level, Searches& searches, Search
   }
 }
 
+int64_t Playouts(const Searches& searches) {
+  int64_t n = 0;
+  for (const auto& search : searches) n += search->Playouts();
+  return n;
+}
+
 // Adaptations by teams of threads from the same board, every thread with its own seed; the
 // best line wins, ties to the lowest team so one team's answer never depends on the others.
 SearchLine AdaptedLine(const SearchBoard& start, const SolveOptions& options, int threads) {
@@ -153,9 +159,13 @@ Solution Solve(const SearchBoard& start, const SolveOptions& options,
       for (auto& search : searches) search->SetLimits(limits);
       const bool limited =
           options.moveSeconds > 0 || options.boardSeconds > 0 || options.movePlayouts > 0;
-      while (ParallelPass(board, options.level, searches, best) == false && limited &&
-             !searches[0]->Stopped()) {
-      }
+      // Passes repeat while they can still meet a new line; one that played no playout at all
+      // (near the end, where every line ends within the levels) would only repeat itself.
+      int64_t before;
+      do {
+        before = Playouts(searches);
+      } while (!ParallelPass(board, options.level, searches, best) && limited &&
+               !searches[0]->Stopped() && Playouts(searches) != before);
     } else {
       // A level-1 step is too short to share out: each thread runs whole searches of its own.
       std::vector<SearchLine> lines(size_t(threads), best);

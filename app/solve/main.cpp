@@ -30,8 +30,8 @@ const char kUsage[] =
     "                    under the game's rules); nrpa: nested rollout policy adaptation,\n"
     "                    one search for the whole board on every thread, the best line played\n"
     "                    (the default under the benchmark's rules)\n"
-    "  --level L         nesting level of the search: 1 to 3 for nested (default 1, 2 for the\n"
-    "                    benchmark), 1 to 4 for nrpa (default 3)\n"
+    "  --level L         nesting level of the search: 1 to 3 for nested (default 2),\n"
+    "                    1 to 4 for nrpa (default 3)\n"
     "  --teams N         nrpa's threads in N teams (default 3); each iteration of a team's\n"
     "                    top level runs a search one level down on each of its threads from\n"
     "                    the same policy, and the best line of all the teams is played\n"
@@ -118,10 +118,9 @@ int main(int argc, char** argv) {
                        ? SolveMethod::kNrpa
                        : SolveMethod::kNested;
   if (options.method == SolveMethod::kNested && options.level > 3) return Usage();
-  if (options.level == 0)
-    options.level = options.method == SolveMethod::kNrpa ? 3
-                    : rules == SearchRules::kBenchmark   ? 2
-                                                         : 1;
+  // Nested search at level 2 weighs every move of a step by a whole level-1 search: at a second
+  // a press it plays far better than level 1's repeated passes, even on one thread.
+  if (options.level == 0) options.level = options.method == SolveMethod::kNrpa ? 3 : 2;
   if (options.moveSeconds == 0 && options.boardSeconds == 0 && options.movePlayouts == 0)
     options.moveSeconds = 1;
 

@@ -18,14 +18,24 @@ void DealSeed(MatchEngine& e, unsigned seed) {
   e.NewBoard();
 }
 
+// Every level of nested search under a playout limit alone, which must end even where the last
+// presses leave nothing to play out.
 TEST(SearchPlay, SolverLineReplaysInTheEngineToItsTotal) {
-  for (const SolveMethod method : {SolveMethod::kNested, SolveMethod::kNrpa}) {
+  const struct {
+    SolveMethod method;
+    int level;
+  } searches[] = {{SolveMethod::kNested, 1},
+                  {SolveMethod::kNested, 2},
+                  {SolveMethod::kNested, 3},
+                  {SolveMethod::kNrpa, 2}};
+  for (const auto& [method, level] : searches) {
     for (unsigned seed : {1u, 7u, 42u}) {
+      SCOPED_TRACE(testing::Message() << "level " << level << ", seed " << seed);
       MatchEngine e;
       DealSeed(e, seed);
       SolveOptions options;
       options.method = method;
-      options.level = method == SolveMethod::kNrpa ? 2 : 1;
+      options.level = level;
       options.movePlayouts = 40;
       options.threads = 2;
       options.seed = seed;
