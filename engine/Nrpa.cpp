@@ -116,15 +116,21 @@ Nrpa::Line Nrpa::Search(int level, Policy& policy) {
   return best;
 }
 
+int Nrpa::SparedKind(const SearchBoard& root, int team) {
+  int kinds[5] = {1, 2, 3, 4, 5};
+  // Most pieces first, ties to the lower kind.
+  std::stable_sort(kinds, kinds + 5, [&](int a, int b) { return root.Count(a) > root.Count(b); });
+  int close = 1;
+  while (close < 5 && root.Count(kinds[close]) * 10 >= root.Count(kinds[0]) * 9) close++;
+  return kinds[team % close];
+}
+
 void Nrpa::Start(const SearchBoard& root, const SearchLimits& limits) {
   fLimits = limits;
   fLimitBase = fPlayouts;
   fStopped = false;
   fRoot = root;
-  // The kind with the most pieces is kept for last, so its groups can grow big before they go.
-  fSpared = 1;
-  for (int kind = 2; kind <= 5; kind++)
-    if (root.Count(kind) > root.Count(fSpared)) fSpared = kind;
+  fSpared = SparedKind(root, fTeam);
 }
 
 void Nrpa::Run(const SearchBoard& root, int level, const SearchLimits& limits, SearchLine& best) {

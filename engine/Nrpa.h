@@ -17,7 +17,15 @@ public:
   static constexpr int kIterations = 100;
   static constexpr double kAlpha = 1.0;
 
-  explicit Nrpa(uint64_t seed) : fRandom(seed), fRoot(SearchRules::kBenchmark, 0, 0) {}
+  // `team` picks the kind its playouts spare (see SparedKind).
+  explicit Nrpa(uint64_t seed, int team = 0)
+      : fRandom(seed), fRoot(SearchRules::kBenchmark, 0, 0), fTeam(team) {}
+
+  // The kind a team's playouts keep for last, so its groups can grow big before they go: the
+  // most numerous kind, but where others have nearly as many pieces (nine tenths or more) the
+  // teams take those in turn, most numerous first, since which of them pays best differs from
+  // board to board.
+  static int SparedKind(const SearchBoard& root, int team);
 
   // Runs searches at `level` (1 to kMaxLevel) from `root`, each from an empty policy, one after
   // another until the limits end them, and keeps the best line in `best` (a line from `root`
@@ -64,6 +72,7 @@ private:
   SearchRandom fRandom;
   MoveFinder fFinder;
   SearchBoard fRoot;
+  int fTeam;
   int fSpared = 0;
   SearchLimits fLimits;
   int64_t fPlayouts = 0;

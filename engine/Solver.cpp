@@ -90,7 +90,7 @@ SearchLine AdaptedLine(const SearchBoard& start, const SolveOptions& options, in
   const int teams = std::clamp(options.teams, 1, threads);
   std::vector<std::vector<Nrpa>> searches(static_cast<size_t>(teams));
   for (int t = 0; t < threads; t++)
-    searches[size_t(t % teams)].emplace_back(options.seed * 1000003u + uint64_t(t));
+    searches[size_t(t % teams)].emplace_back(options.seed * 1000003u + uint64_t(t), t % teams);
   std::vector<SearchLine> lines(static_cast<size_t>(teams));
   auto run = [&](size_t team) {
     Nrpa::RunShared(searches[team], start, options.level, limits, lines[team]);

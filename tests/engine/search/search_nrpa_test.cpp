@@ -139,3 +139,25 @@ TEST(SearchNrpa, StoppedSearchStillGivesAWholeLine) {
 }
 
 }  // namespace
+
+// The teams spare the most numerous kind, and take turns only among the kinds that come close.
+TEST(SearchNrpa, TeamsTakeTurnsOnlyAmongKindsThatComeClose) {
+  const struct {
+    int counts[5];  // pieces of kinds 1 to 5
+    int spared[5];  // what teams 0 to 4 spare
+  } cases[] = {
+      {{30, 60, 30, 30, 30}, {2, 2, 2, 2, 2}},  // one kind far ahead
+      {{45, 45, 45, 45, 45}, {1, 2, 3, 4, 5}},  // all alike: ties to the lower kind
+      {{49, 46, 37, 46, 47}, {1, 5, 2, 4, 1}},  // 37 is under nine tenths of 49
+  };
+  for (const auto& c : cases) {
+    SearchBoard board(SearchRules::kBenchmark, 15, 15);
+    int cell = 0;
+    for (int kind = 1; kind <= 5; kind++)
+      for (int n = 0; n < c.counts[kind - 1]; n++, cell++) board.Put(cell / 15, cell % 15, kind);
+    board.Settle();
+    for (int team = 0; team < 5; team++)
+      EXPECT_EQ(Nrpa::SparedKind(board, team), c.spared[team])
+          << "team " << team << " of counts " << c.counts[0] << " " << c.counts[1] << " ...";
+  }
+}
