@@ -27,10 +27,12 @@ x_at_exit() { x_exit_hooks+=("$1"); }
 # x_track PID: a process that must not outlive the script.
 x_track() { x_pids+=("$1"); }
 
+# Its names are the session's own: a hook may name the script's variables (its "$pid", say),
+# which a local of the same name would hide, unset, from it.
 x_cleanup() {
-  local pid hook
-  for pid in "${x_pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
-  for hook in "${x_exit_hooks[@]}"; do eval "$hook" || true; done
+  local x_pid x_hook
+  for x_pid in "${x_pids[@]}"; do kill -KILL "$x_pid" 2>/dev/null || true; done
+  for x_hook in "${x_exit_hooks[@]}"; do eval "$x_hook" || true; done
   if [[ -n $x_server ]]; then
     kill "$x_server" 2>/dev/null || true
     wait "$x_server" 2>/dev/null || true
