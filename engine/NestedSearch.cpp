@@ -57,9 +57,7 @@ int32_t NestedSearch::Playout(SearchBoard& board, std::vector<uint16_t>& presses
       size = SelectAsEngine(board, press, cells);
     presses.push_back(uint16_t(press));
     points += board.Remove(cells, size);
-    int lane = 1;
-    while (cells.lanes[lane] == 0) lane++;
-    from = lane > 2 ? lane - 2 : 0;
+    from = std::max(cells.FirstColumn() - 1, 0);
   }
   return points;
 }

@@ -73,8 +73,7 @@ Nrpa::Line Nrpa::Playout(const Policy& policy) {
     out.legal.insert(out.legal.end(), fCodes.begin(), fCodes.end());
     out.ends.push_back(uint32_t(out.legal.size()));
     out.line.score += at.Remove(move.cells, move.size);
-    changed = 0;
-    while (move.cells.lanes[changed + 1] == 0) changed++;
+    changed = move.cells.FirstColumn();
   }
   return out;
 }

@@ -17,6 +17,12 @@ struct CellMask {
   uint16_t lanes[kLanes];
 
   void Clear() { memset(lanes, 0, sizeof(lanes)); }
+  // The board column of the leftmost cell: after a removal, the first column it changed.
+  int FirstColumn() const {
+    int lane = 1;
+    while (lane + 1 < kLanes && lanes[lane] == 0) lane++;
+    return lane - 1;
+  }
   bool operator==(const CellMask& o) const { return memcmp(lanes, o.lanes, sizeof(lanes)) == 0; }
 };
 

@@ -145,9 +145,7 @@ TEST(SearchSelection, EqualsTheEngineOnEveryPressOfRandomGames) {
         ASSERT_EQ(b.Remove(m.cells, m.size), e.fCurrentPlay);
         ASSERT_TRUE(b == SearchBoard::FromEngine(e)) << "the boards part after a removal";
         ASSERT_EQ(b.HasMove(), !e.GameOver());
-        int changed = 0;
-        while (m.cells.lanes[changed + 1] == 0) changed++;
-        incremental.Find(b, found, changed);
+        incremental.Find(b, found, m.cells.FirstColumn());
         std::vector<SearchMove> afresh;
         finder.Find(b, afresh);
         ASSERT_NO_FATAL_FAILURE(ExpectSameMoves(found, afresh));
