@@ -1,0 +1,182 @@
+// The arrows between folders: the pages draw them, every include and every link keeps them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/layers/LayerMap.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The pages whose tables the tree is held to, each with the folder its rows are named from.
+const std::vector<std::pair<std::string, std::string>> kPages = {{"README.md", ""},
+                                                                 {"toolkit/README.md", "toolkit"}};
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+const char* kPage = R"(A page, and its table.
+
+    low/      the bottom                     -> nothing
+    mid/      the middle, its description
+              running on                     -> low
+    top/      everything                     -> mid, low, SDL2
+    free/     held to nothing
+
+And later another block with an arrow, which is no table of folders:
+
+    lock  ->  mutex
+)";
+
+const char* kInnerPage = R"(The top folder's own page.
+
+    inner/    -> other/
+    other/    -> nothing
+)";
+
+LayerMap FixtureMap() {
+  LayerMap map;
+  EXPECT_TRUE(map.AddPage(kPage, ""));
+  EXPECT_TRUE(map.AddPage(kInnerPage, "top"));
+  return map;
+}
+
+TEST(LayerMap, ReadsRowsTheirRunOnLinesAndOnlyTheFirstTable) {
+  EXPECT_EQ(Lines(FixtureMap().Rows()),
+            "low/ -> nothing in the tree\n"
+            "mid/ -> low/\n"
+            "top/ -> mid/, low/\n"
+            "free/\n"
+            "top/inner/ -> top/other/\n"
+            "top/other/ -> nothing in the tree\n");
+  LayerMap none;
+  EXPECT_FALSE(none.AddPage("No table here.\n\n    cmake --build build\n", ""));
+}
+
+TEST(LayerMap, AllowsAnIncludeOnlyAlongAnArrowOfEveryRowHoldingTheFile) {
+  const LayerMap map = FixtureMap();
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"mid/a.cpp", "low/x.h", ""},
+      {"mid/a.cpp", "mid/b.h", ""},
+      {"top/a.cpp", "low/deeper/x.h", ""},
+      {"free/a.cpp", "top/x.h", ""},
+      {"elsewhere/a.cpp", "top/x.h", ""},
+      {"top/inner/a.cpp", "top/other/x.h", ""},
+      {"low/a.cpp", "mid/x.h", "low/ may use only nothing in the tree"},
+      {"mid/a.cpp", "top/x.h", "mid/ may use only low/"},
+      {"lower/a.cpp", "mid/x.h", ""},  // a name that only begins like a row's is not in it
+      {"low/a.cpp", "lower/x.h", "low/ may use only nothing in the tree"},
+      // Inside top/, its own page is stricter than the top page.
+      {"top/other/a.cpp", "top/inner/x.h", "top/other/ may use only nothing in the tree"},
+      {"top/inner/a.cpp", "mid/x.h", "top/inner/ may use only top/other/"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(map.Refusal(c.from, c.to), c.refusal) << c.from << " includes " << c.to;
+}
+
+TEST(LayerMap, HoldsLinksToTheArrowsAndARowsOwnLibraryToAllOfThem) {
+  const LayerMap map = FixtureMap();
+  EXPECT_EQ(map.LinkRefusal("top", {"mid", "low", "top/inner"}, true), "");
+  EXPECT_EQ(map.LinkRefusal("top", {"mid"}, true), "does not link low/, which top/ points to");
+  EXPECT_EQ(map.LinkRefusal("top/tools", {"low"}, true), "");  // no row of its own
+  EXPECT_EQ(map.LinkRefusal("top", {"mid"}, false), "");
+  EXPECT_EQ(map.LinkRefusal("low", {"mid"}, false), "links mid/, but low/ may use only nothing in the tree");
+}
+
+LayerMap TreeMap() {
+  LayerMap map;
+  for (const auto& [page, folder] : kPages)
+    EXPECT_TRUE(map.AddPage(Read(fs::path(ZV_SOURCE_DIR) / page), folder))
+        << page << " draws no table of folders";
+  return map;
+}
+
+TEST(Layers, EveryIncludeFollowsAnArrowThePagesDraw) {
+  const LayerMap map = TreeMap();
+  const fs::path root = fs::path(ZV_SOURCE_DIR).lexically_normal();
+  const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+  std::vector<std::string> wrong;
+  int checked = 0;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+       ++it) {
+    const std::string name = it->path().filename().string();
+    // Build trees and hidden folders are no part of the sources.
+    if (it->is_directory() && (name[0] == '.' || name.rfind("build", 0) == 0)) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const std::string ext = it->path().extension().string();
+    if (!it->is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".cc" && ext != ".hpp"))
+      continue;
+    const std::string from = it->path().lexically_relative(root).string();
+    std::ifstream in(it->path());
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+      number++;
+      std::smatch m;
+      if (!std::regex_search(line, m, include)) continue;
+      // Written from the top of the tree, or else beside the file; anything else (a generated
+      // file) is no folder's.
+      fs::path to = m[1].str();
+      if (!fs::exists(root / to)) to = it->path().parent_path() / to;
+      if (!fs::exists(to)) continue;
+      checked++;
+      const std::string target = fs::absolute(to).lexically_normal().lexically_relative(root).string();
+      const std::string why = map.Refusal(from, target);
+      if (!why.empty())
+        wrong.push_back(from + ":" + std::to_string(number) + ": includes \"" + m[1].str() +
+                        "\": " + why);
+    }
+  }
+  EXPECT_GT(checked, 500) << "the scan found too few includes to have read the tree";
+  EXPECT_TRUE(wrong.empty()) << "includes across an arrow README.md or toolkit/README.md does "
+                                "not draw:\n"
+                             << Lines(wrong);
+}
+
+TEST(Layers, EveryLinkFollowsAnArrowAndEachRowsLibraryLinksAllOfItsArrows) {
+  const LayerMap map = TreeMap();
+  std::ifstream in(ZV_FOLDER_LINKS);
+  ASSERT_TRUE(in) << ZV_FOLDER_LINKS;
+  std::vector<std::string> wrong;
+  int libraries = 0;
+  for (std::string line; std::getline(in, line);) {
+    // "folder target TYPE: linked folder..."
+    std::istringstream words(line);
+    std::string folder, target, type;
+    words >> folder >> target >> type;
+    ASSERT_FALSE(type.empty() || type.back() != ':') << line;
+    type.pop_back();
+    std::vector<std::string> linked;
+    for (std::string to; words >> to;) linked.push_back(to);
+    const bool library = type == "STATIC_LIBRARY" || type == "INTERFACE_LIBRARY";
+    libraries += library;
+    const std::string why = map.LinkRefusal(folder, linked, library);
+    if (!why.empty()) wrong.push_back(target + " (" + folder + "/): " + why);
+  }
+  EXPECT_GT(libraries, 10) << ZV_FOLDER_LINKS << " names too few libraries";
+  EXPECT_TRUE(wrong.empty()) << "links the pages do not draw:\n" << Lines(wrong);
+}
+
+}  // namespace
