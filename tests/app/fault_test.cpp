@@ -103,6 +103,9 @@ struct BadPlace {
   int unreadableMode;  // the file's mode bits, when they are what keeps it from the game
 };
 
+// Failures and test listings name the case, not its bytes.
+void PrintTo(const BadPlace& c, std::ostream* out) { *out << c.what; }
+
 class BadScoreFile : public Faults, public testing::WithParamInterface<BadPlace> {};
 
 TEST_P(BadScoreFile, StartsWithTenGoodRowsAndSaysSoOnce) {

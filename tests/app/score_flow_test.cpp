@@ -218,6 +218,9 @@ struct Transition {
   State to;
 };
 
+// Failures and test listings name the case, not its bytes.
+void PrintTo(const Transition& c, std::ostream* out) { *out << c.what; }
+
 class StateTable : public ScoreFlow, public testing::WithParamInterface<Transition> {
 protected:
   // Gets to `state` with a game in progress whose last move can be undone, where that matters.

@@ -139,6 +139,9 @@ std::vector<char> Edited(const std::function<void(BMessage*)>& edit) {
   return message.Flatten();
 }
 
+// Failures and test listings name the case, not its bytes.
+void PrintTo(const BadFile& c, std::ostream* out) { *out << c.what; }
+
 class DamagedFile : public testing::TestWithParam<BadFile> {};
 
 TEST_P(DamagedFile, KeepsFreshRowsAndSaysSoOnce) {

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "tests/views/ModesBindRoot.h"
 #include "tests/views/ScoreFiles.h"
@@ -119,7 +121,21 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceCase{"read-only folder with a file in it", false, true, DataHome::kSet,
                               Expect::kDataHome},
                     PlaceCase{"read-only folder, data home unusable", false, false,
-                              DataHome::kAFile, Expect::kUnderTheFile}));
+                              DataHome::kAFile, Expect::kUnderTheFile}),
+    // The case's words run together as a test name: "read-only folder" is ReadOnlyFolder.
+    [](const testing::TestParamInfo<PlaceCase>& info) {
+      std::string name;
+      bool wordStart = true;
+      for (const char* p = info.param.what; *p; p++) {
+        if (!isalnum(static_cast<unsigned char>(*p)) && *p != '_') {
+          wordStart = true;
+          continue;
+        }
+        name += wordStart ? static_cast<char>(toupper(static_cast<unsigned char>(*p))) : *p;
+        wordStart = false;
+      }
+      return name;
+    });
 
 // With neither folder usable the table lives in memory, and the player is told once.
 TEST(ScorePlaceUnusable, TheViewKeepsItsTableInMemory) {

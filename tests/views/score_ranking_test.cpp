@@ -39,6 +39,9 @@ struct RankCase {
   std::vector<Row> after;
 };
 
+// Failures and test listings name the case, not its bytes.
+void PrintTo(const RankCase& c, std::ostream* out) { *out << c.what; }
+
 class Ranking : public testing::TestWithParam<RankCase> {};
 
 TEST_P(Ranking, PlacesTheScoreAndKeepsTenRows) {
@@ -139,6 +142,8 @@ struct NameCase {
   const char* typed;
   const char* stored;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.what; }
 
 class StoredName : public testing::TestWithParam<NameCase> {};
 

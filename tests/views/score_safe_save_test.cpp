@@ -123,6 +123,9 @@ struct LinkCase {
   std::vector<char> targetBytes;
 };
 
+// Failures and test listings name the case, not its bytes.
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.what; }
+
 class LinkInPlace : public testing::TestWithParam<LinkCase> {};
 
 // The link is a damaged file: fresh rows and one line at the start, nothing written through
