@@ -138,11 +138,11 @@ TEST(Layers, EveryIncludeFollowsAnArrowThePagesDraw) {
       if (!std::regex_search(line, m, include)) continue;
       // Written from the top of the tree, or else beside the file; anything else (a generated
       // file) is no folder's.
-      fs::path to = m[1].str();
-      if (!fs::exists(root / to)) to = it->path().parent_path() / to;
+      fs::path to = root / m[1].str();
+      if (!fs::exists(to)) to = it->path().parent_path() / m[1].str();
       if (!fs::exists(to)) continue;
       checked++;
-      const std::string target = fs::absolute(to).lexically_normal().lexically_relative(root).string();
+      const std::string target = to.lexically_normal().lexically_relative(root).string();
       const std::string why = map.Refusal(from, target);
       if (!why.empty())
         wrong.push_back(from + ":" + std::to_string(number) + ": includes \"" + m[1].str() +
