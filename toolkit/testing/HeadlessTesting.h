@@ -1,4 +1,5 @@
-// Runs an application headless for tests: input in, pixels out, and a wait until all is idle.
+// Runs an application headless: input in, pixels out, and a wait until all is idle. The tests
+// drive it, and so does the game's build: the icon maker draws the icons through it.
 #pragma once
 
 #include <chrono>
