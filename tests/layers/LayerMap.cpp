@@ -85,12 +85,13 @@ bool LayerMap::AddPage(const std::string& text, const std::string& folder) {
     }
     const std::string prefix = folder.empty() ? "" : folder + "/";
     for (const Drawn& d : drawn) {
-      Row row{prefix + d.name, d.held, {}};
+      Row row{prefix + d.name, d.held, {}, folder};
       for (const std::string& name : d.arrows)
         for (const Drawn& other : drawn)
           if (other.name == name) row.arrows.push_back(prefix + name);
       fRows.push_back(row);
     }
+    fPages.push_back(folder);
     return true;
   }
   return false;
@@ -112,14 +113,27 @@ std::string LayerMap::Refusal(const std::string& from, const std::string& to) co
   return "";
 }
 
+std::string LayerMap::Unplaced(const std::string& path) const {
+  for (const std::string& page : fPages) {
+    // The page's own folder is the whole it describes, as the kit's library is.
+    if (!Within(path, page) || path == page) continue;
+    bool placed = false;
+    for (const Row& row : fRows) placed = placed || (row.page == page && Within(path, row.folder));
+    if (!placed)
+      return "no row of the page " + (page.empty() ? "at the top" : "of " + page + "/") +
+             " holds it";
+  }
+  return "";
+}
+
 const LayerMap::Row* LayerMap::Exact(const std::string& folder) const {
   for (const Row& row : fRows)
     if (row.held && row.folder == folder) return &row;
   return nullptr;
 }
 
-std::string LayerMap::LinkRefusal(const std::string& folder,
-                                  const std::vector<std::string>& linked, bool exactly) const {
+std::string LayerMap::LinkRefusal(const std::string& folder, const std::vector<std::string>& linked,
+                                  bool exactly) const {
   for (const std::string& to : linked) {
     for (const Row& row : fRows) {
       if (!row.held || !Within(folder, row.folder)) continue;

@@ -20,6 +20,10 @@ public:
   // every row holding `from` allows it: `to` lies in that row or in a row it points to.
   std::string Refusal(const std::string& from, const std::string& to) const;
 
+  // Why `path` is no row's, when a page covers it: every folder under a page needs a row on
+  // it, so that a new folder is drawn before it is used. Empty when it has one.
+  std::string Unplaced(const std::string& path) const;
+
   // Why a target of `folder` may not link the targets of `linked`; with `exactly`, also why
   // it does not link every row its own row points to. Empty when all is as drawn.
   std::string LinkRefusal(const std::string& folder, const std::vector<std::string>& linked,
@@ -33,6 +37,7 @@ private:
     std::string folder;               // "toolkit/drawing", no trailing slash
     bool held = false;                // it draws an arrow
     std::vector<std::string> arrows;  // the rows it points to, as folders
+    std::string page;                 // the folder of the page that draws it
   };
 
   static bool Within(const std::string& path, const std::string& folder);
@@ -41,4 +46,5 @@ private:
   const Row* Exact(const std::string& folder) const;
 
   std::vector<Row> fRows;
+  std::vector<std::string> fPages;  // each page's folder
 };

@@ -57,7 +57,7 @@ LayerMap FixtureMap() {
   return map;
 }
 
-TEST(LayerMap, ReadsRowsTheirRunOnLinesAndOnlyTheFirstTable) {
+TEST(LayerMap, ReadsRowsTheirRunOnLinesAndOnlyTheFirstTableAndPlacesFiles) {
   EXPECT_EQ(Lines(FixtureMap().Rows()),
             "low/ -> nothing in the tree\n"
             "mid/ -> low/\n"
@@ -65,6 +65,12 @@ TEST(LayerMap, ReadsRowsTheirRunOnLinesAndOnlyTheFirstTable) {
             "free/\n"
             "top/inner/ -> top/other/\n"
             "top/other/ -> nothing in the tree\n");
+  const LayerMap map = FixtureMap();
+  EXPECT_EQ(map.Unplaced("mid/a.cpp"), "");
+  EXPECT_EQ(map.Unplaced("top/inner/deeper/a.cpp"), "");
+  EXPECT_EQ(map.Unplaced("new/a.cpp"), "no row of the page at the top holds it");
+  EXPECT_EQ(map.Unplaced("top/new/a.cpp"), "no row of the page of top/ holds it");
+  EXPECT_EQ(map.Unplaced("top"), "");  // the library of the whole
   LayerMap none;
   EXPECT_FALSE(none.AddPage("No table here.\n\n    cmake --build build\n", ""));
 }
@@ -101,7 +107,8 @@ TEST(LayerMap, HoldsLinksToTheArrowsAndARowsOwnLibraryToAllOfThem) {
   EXPECT_EQ(map.LinkRefusal("top", {"mid"}, true), "does not link low/, which top/ points to");
   EXPECT_EQ(map.LinkRefusal("top/tools", {"low"}, true), "");  // no row of its own
   EXPECT_EQ(map.LinkRefusal("top", {"mid"}, false), "");
-  EXPECT_EQ(map.LinkRefusal("low", {"mid"}, false), "links mid/, but low/ may use only nothing in the tree");
+  EXPECT_EQ(map.LinkRefusal("low", {"mid"}, false),
+            "links mid/, but low/ may use only nothing in the tree");
 }
 
 LayerMap TreeMap() {
@@ -112,7 +119,7 @@ LayerMap TreeMap() {
   return map;
 }
 
-TEST(Layers, EveryIncludeFollowsAnArrowThePagesDraw) {
+TEST(Layers, EveryFileHasARowAndEveryIncludeFollowsAnArrow) {
   const LayerMap map = TreeMap();
   const fs::path root = fs::path(ZV_SOURCE_DIR).lexically_normal();
   const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
@@ -130,6 +137,8 @@ TEST(Layers, EveryIncludeFollowsAnArrowThePagesDraw) {
     if (!it->is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".cc" && ext != ".hpp"))
       continue;
     const std::string from = it->path().lexically_relative(root).string();
+    if (const std::string why = map.Unplaced(from); !why.empty())
+      wrong.push_back(from + ": " + why);
     std::ifstream in(it->path());
     int number = 0;
     for (std::string line; std::getline(in, line);) {
@@ -150,8 +159,8 @@ TEST(Layers, EveryIncludeFollowsAnArrowThePagesDraw) {
     }
   }
   EXPECT_GT(checked, 500) << "the scan found too few includes to have read the tree";
-  EXPECT_TRUE(wrong.empty()) << "includes across an arrow README.md or toolkit/README.md does "
-                                "not draw:\n"
+  EXPECT_TRUE(wrong.empty()) << "files in no row, or includes across an arrow, of README.md "
+                                "and toolkit/README.md:\n"
                              << Lines(wrong);
 }
 
@@ -172,7 +181,8 @@ TEST(Layers, EveryLinkFollowsAnArrowAndEachRowsLibraryLinksAllOfItsArrows) {
     for (std::string to; words >> to;) linked.push_back(to);
     const bool library = type == "STATIC_LIBRARY" || type == "INTERFACE_LIBRARY";
     libraries += library;
-    const std::string why = map.LinkRefusal(folder, linked, library);
+    std::string why = map.Unplaced(folder);
+    if (why.empty()) why = map.LinkRefusal(folder, linked, library);
     if (!why.empty()) wrong.push_back(target + " (" + folder + "/): " + why);
   }
   EXPECT_GT(libraries, 10) << ZV_FOLDER_LINKS << " names too few libraries";
