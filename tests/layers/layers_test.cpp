@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,6 +110,29 @@ TEST(LayerMap, HoldsLinksToTheArrowsAndARowsOwnLibraryToAllOfThem) {
             "links mid/, but low/ may use only nothing in the tree");
 }
 
+// The name in `line`'s #include "...", or empty when it is none (an <...> one among them).
+std::string QuotedInclude(const std::string& line) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line[at] != '#') return "";
+  at = line.find_first_not_of(" \t", at + 1);
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return "";
+  at = line.find_first_not_of(" \t", at + 7);
+  if (at == std::string::npos || line[at] != '"') return "";
+  const size_t end = line.find('"', at + 1);
+  return end == std::string::npos ? "" : line.substr(at + 1, end - at - 1);
+}
+
+TEST(Layers, ReadsTheQuotedIncludesOfALine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"#include \"engine/MatchEngine.h\"", "engine/MatchEngine.h"},
+      {"  #  include \"a/b.h\"  // why", "a/b.h"},
+      {"#include <SDL.h>", ""},
+      {"// #include \"a/b.h\"", ""},
+      {"#define X \"a/b.h\"", ""},
+  };
+  for (const auto& [line, name] : cases) EXPECT_EQ(QuotedInclude(line), name) << line;
+}
+
 LayerMap TreeMap() {
   LayerMap map;
   for (const auto& [page, folder] : kPages)
@@ -122,14 +144,13 @@ LayerMap TreeMap() {
 TEST(Layers, EveryFileHasARowAndEveryIncludeFollowsAnArrow) {
   const LayerMap map = TreeMap();
   const fs::path root = fs::path(ZV_SOURCE_DIR).lexically_normal();
-  const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
   std::vector<std::string> wrong;
   int checked = 0;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
        ++it) {
-    const std::string name = it->path().filename().string();
+    const std::string leaf = it->path().filename().string();
     // Build trees and hidden folders are no part of the sources.
-    if (it->is_directory() && (name[0] == '.' || name.rfind("build", 0) == 0)) {
+    if (it->is_directory() && (leaf[0] == '.' || leaf.rfind("build", 0) == 0)) {
       it.disable_recursion_pending();
       continue;
     }
@@ -143,18 +164,18 @@ TEST(Layers, EveryFileHasARowAndEveryIncludeFollowsAnArrow) {
     int number = 0;
     for (std::string line; std::getline(in, line);) {
       number++;
-      std::smatch m;
-      if (!std::regex_search(line, m, include)) continue;
+      const std::string name = QuotedInclude(line);
+      if (name.empty()) continue;
       // Written from the top of the tree, or else beside the file; anything else (a generated
       // file) is no folder's.
-      fs::path to = root / m[1].str();
-      if (!fs::exists(to)) to = it->path().parent_path() / m[1].str();
+      fs::path to = root / name;
+      if (!fs::exists(to)) to = it->path().parent_path() / name;
       if (!fs::exists(to)) continue;
       checked++;
       const std::string target = to.lexically_normal().lexically_relative(root).string();
       const std::string why = map.Refusal(from, target);
       if (!why.empty())
-        wrong.push_back(from + ":" + std::to_string(number) + ": includes \"" + m[1].str() +
+        wrong.push_back(from + ":" + std::to_string(number) + ": includes \"" + name +
                         "\": " + why);
     }
   }
