@@ -26,3 +26,14 @@ if(TARGET x11_close AND ZV_XVFB AND ZV_XDOTOOL)
       $<TARGET_FILE:x11_close> ${PROJECT_SOURCE_DIR}/tests/toolkit/data/no-fonts.conf)
   set_tests_properties(no_font_e2e PROPERTIES LABELS xvfb TIMEOUT 60 SKIP_RETURN_CODE 77)
 endif()
+
+# Bursts of input through the X server and SDL: every press handled, memory given back, and a
+# quit behind a flood prompt.
+if(TARGET zorvane AND X11_FOUND AND ZV_XVFB AND ZV_XDOTOOL)
+  add_executable(x11_burst ${CMAKE_CURRENT_LIST_DIR}/e2e/x11_burst.cpp)
+  target_link_libraries(x11_burst PRIVATE X11::X11)
+  add_test(NAME burst_e2e
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/burst_e2e.sh $<TARGET_FILE:zorvane>
+      $<TARGET_FILE:x11_burst> ${CMAKE_BINARY_DIR}/e2e-burst)
+  set_tests_properties(burst_e2e PROPERTIES LABELS e2e TIMEOUT 240)
+endif()

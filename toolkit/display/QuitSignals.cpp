@@ -2,9 +2,14 @@
 #include "toolkit/display/QuitSignals.h"
 
 #include <semaphore.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -12,6 +17,12 @@ namespace {
 sem_t gSignalSemaphore;
 std::atomic<bool> gSignalWatcherStop{false};
 volatile sig_atomic_t gSignalCount = 0;
+
+// The end's limit: armed by the first signal, called off by the destructor.
+std::mutex gLimitMutex;
+std::condition_variable gLimitChanged;
+bool gLimitArmed = false;
+bool gLimitOff = false;
 
 void HandleQuitSignal(int sig) {
   // A second signal means the program did not get out in time: let it die the default way.
@@ -23,12 +34,43 @@ void HandleQuitSignal(int sig) {
   sem_post(&gSignalSemaphore);
 }
 
+// The trace lines on standard output are a contract: they go out whole before the end, unless
+// a thread holds the stream for good (a reader that stopped reading), which must not keep the
+// program alive either.
+[[noreturn]] void EndNow() {
+  for (int tries = 0; tries < 100; tries++) {
+    if (ftrylockfile(stdout) == 0) {
+      fflush_unlocked(stdout);
+      break;
+    }
+    usleep(1000);
+  }
+  _exit(0);
+}
+
+void WatchTheLimit() {
+  std::unique_lock<std::mutex> lock(gLimitMutex);
+  gLimitChanged.wait(lock, [] { return gLimitArmed || gLimitOff; });
+  if (gLimitOff) return;
+  if (gLimitChanged.wait_for(lock, std::chrono::milliseconds(QuitSignals::kEndLimitMs),
+                             [] { return gLimitOff; }))
+    return;
+  lock.unlock();
+  EndNow();
+}
+
 }  // namespace
 
 QuitSignals::QuitSignals(std::function<void()> onSignal) {
   sem_init(&gSignalSemaphore, 0, 0);
   gSignalWatcherStop = false;
   gSignalCount = 0;
+  {
+    std::lock_guard<std::mutex> lock(gLimitMutex);
+    gLimitArmed = false;
+    gLimitOff = false;
+  }
+  fLimit = std::thread(WatchTheLimit);
   fWatcher = std::thread([onSignal = std::move(onSignal)] {
     for (;;) {
       if (sem_wait(&gSignalSemaphore) != 0) {
@@ -36,6 +78,12 @@ QuitSignals::QuitSignals(std::function<void()> onSignal) {
         return;
       }
       if (gSignalWatcherStop) return;
+      // Armed first: the call itself may be what waits on a display that no longer answers.
+      {
+        std::lock_guard<std::mutex> lock(gLimitMutex);
+        gLimitArmed = true;
+      }
+      gLimitChanged.notify_all();
       onSignal();
     }
   });
@@ -52,6 +100,13 @@ QuitSignals::~QuitSignals() {
   sigaction(SIGTERM, &fOldTerm, nullptr);
   gSignalWatcherStop = true;
   sem_post(&gSignalSemaphore);
+  // The limit stays armed while the watcher may still be stuck in its call.
   fWatcher.join();
+  {
+    std::lock_guard<std::mutex> lock(gLimitMutex);
+    gLimitOff = true;
+  }
+  gLimitChanged.notify_all();
+  fLimit.join();
   sem_destroy(&gSignalSemaphore);
 }

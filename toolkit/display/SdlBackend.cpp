@@ -5,6 +5,10 @@
 #include "toolkit/display/SdlBackend.h"
 
 #include <SDL.h>
+// The X11 part of the window information is read as the connection's pointer alone, which
+// keeps Xlib's names (Window, Status, None) out of this file.
+#undef SDL_VIDEO_DRIVER_X11
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +27,7 @@
 #include "toolkit/display/DisplayEnvironment.h"
 #include "toolkit/display/DisplayLoss.h"
 #include "toolkit/display/QuitSignals.h"
+#include "toolkit/display/XEventMemory.h"
 #include "toolkit/support/InterfaceDefs.h"
 #include "toolkit/support/UpdateRegion.h"
 #include "toolkit/support/Utf8.h"
@@ -130,6 +135,9 @@ char ControlCharacter(const SDL_Keysym& key) {
   return 0;
 }
 
+// Keys, text and the mouse: what a burst from the display is made of.
+bool IsInput(uint32 type) { return type >= SDL_KEYDOWN && type <= SDL_MOUSEWHEEL; }
+
 // Copies `width` x `height` pixels, each as a `scale` x `scale` block, into rows `pitch` bytes apart.
 void CopyScaled(const uint32* source, int sourceStride, int width, int height, int scale,
                 void* target, int pitch) {
@@ -151,7 +159,7 @@ void CopyScaled(const uint32* source, int sourceStride, int width, int height, i
 
 class SdlBackend : public DisplayBackend {
 public:
-  explicit SdlBackend(uint32 wakeEventType);
+  SdlBackend(uint32 wakeEventType, std::unique_ptr<QuitSignals> quitSignals);
   ~SdlBackend() override;
 
   int32 OpenWindow(const char* title, BRect frame, uint32 flags) override;
@@ -254,6 +262,15 @@ private:
   // Whether the window's thread may paint into `surface` itself. Both locks held.
   void Lend(Window& window, SDL_Surface* surface);
   Window* ForSdlWindow(uint32 sdlId);
+  // SDL's queue has a fixed size, keeps every entry it ever grew to, and drops whatever comes
+  // once it is full, presses among them. So it holds one input event at most: the rest waits
+  // here, in order, a pointer move replacing the one before it when nothing came between.
+  static int DivertInput(void* backend, SDL_Event* e);  // SDL's event filter, any thread
+  // Main thread: the next input event held here, if none is ahead of it in SDL's queue;
+  // `burstOver` when it was the last of a long burst.
+  bool TakeDiverted(SDL_Event* e, bool* burstOver);
+  void GiveBackBurstMemory();  // main thread
+  static constexpr size_t kLongBurst = 1024;
   void Translate(const SDL_Event& e);
   void Emit(Window* window, BMessage&& message);
   void EmitKey(Window* window, std::string bytes, uint32 modifiers, int32 key);
@@ -277,6 +294,12 @@ private:
   int32 fKey = 0;
   std::string fSwallowText;  // text SDL may still send for a Ctrl key already delivered
 
+  // Guarded by fInputLock, a leaf lock (SDL may hold its own around the filter).
+  std::mutex fInputLock;
+  std::deque<SDL_Event> fDiverted;
+  bool fInputInSdl = false;  // an input event went into SDL's queue and was not taken yet
+  size_t fDivertedPeak = 0;  // the longest the burst under way made fDiverted
+
   std::unique_ptr<QuitSignals> fQuitSignals;
 };
 
@@ -284,10 +307,22 @@ DisplayBackend* CreateSdlBackend() {
   bool none = false;
   const std::string drivers = VideoDriversFromEnvironment(&none);
   if (none) return nullptr;
+  // From the start: a display that does not answer would otherwise keep a signal from ending
+  // the program before its first window. SDL_QUIT wakes SDL_WaitEvent, and the kit's quit path
+  // ends the program; before SDL is up the signal's time limit alone ends it.
+  auto quitSignals = std::make_unique<QuitSignals>([] {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  });
   // An X server refuses a connection now and then while it still tears down the one before
   // (a program started again at once, a test opening its next window): try again shortly.
   for (int attempt = 1;; attempt++) {
     SetHints(drivers);
+    // Before SDL_Init as well as after it: SDL keeps the handler it finds and puts it back as
+    // it closes the display, which is when a wake-up's BadWindow may still come in.
+    CatchXConnectionErrors();
     if (SDL_Init(SDL_INIT_VIDEO) == 0) {
       CatchXConnectionErrors();
       break;
@@ -301,29 +336,28 @@ DisplayBackend* CreateSdlBackend() {
     SDL_Quit();
     return nullptr;
   }
-  return new SdlBackend(wakeEvent);
+  return new SdlBackend(wakeEvent, std::move(quitSignals));
 }
 
-SdlBackend::SdlBackend(uint32 wakeEventType)
+SdlBackend::SdlBackend(uint32 wakeEventType, std::unique_ptr<QuitSignals> quitSignals)
     : fWakeEventType(wakeEventType),
       fScale(ChooseScale()),
-      fMainThread(std::this_thread::get_id()) {
+      fMainThread(std::this_thread::get_id()),
+      fQuitSignals(std::move(quitSignals)) {
+  // Setting the filter drops whatever is queued; a signal's SDL_QUIT lost there leaves its
+  // time limit to end the program.
+  SDL_SetEventFilter(DivertInput, this);
   SDL_StartTextInput();
-  // SDL's own handlers only set a flag that nobody sees while the main thread sleeps; posting
-  // SDL_QUIT wakes SDL_WaitEvent, and the kit's quit path ends the program.
-  fQuitSignals = std::make_unique<QuitSignals>([] {
-    SDL_Event quit = {};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-  });
 }
 
 SdlBackend::~SdlBackend() {
-  fQuitSignals.reset();
   for (auto& entry : fWindows)
     if (entry.second->sdl != nullptr) SDL_DestroyWindow(entry.second->sdl);
   SDL_StopTextInput();
+  SDL_SetEventFilter(nullptr, nullptr);
   SDL_Quit();
+  // Last: should the display keep SDL_Quit waiting, a signal's time limit still ends us.
+  fQuitSignals.reset();
 }
 
 SdlBackend::Window* SdlBackend::Find(int32 id) {
@@ -658,6 +692,57 @@ SdlBackend::Window* SdlBackend::ForSdlWindow(uint32 sdlId) {
   return it != fBySdlId.end() ? it->second : nullptr;
 }
 
+int SdlBackend::DivertInput(void* backend, SDL_Event* e) {
+  if (!IsInput(e->type)) return 1;
+  auto* self = static_cast<SdlBackend*>(backend);
+  std::lock_guard<std::mutex> lock(self->fInputLock);
+  std::deque<SDL_Event>& diverted = self->fDiverted;
+  if (!self->fInputInSdl && diverted.empty()) {
+    self->fInputInSdl = true;
+    return 1;
+  }
+  if (e->type == SDL_MOUSEMOTION && !diverted.empty() && diverted.back().type == SDL_MOUSEMOTION &&
+      diverted.back().motion.windowID == e->motion.windowID &&
+      diverted.back().motion.state == e->motion.state) {
+    diverted.back() = *e;
+    return 0;
+  }
+  diverted.push_back(*e);
+  self->fDivertedPeak = std::max(self->fDivertedPeak, diverted.size());
+  return 0;
+}
+
+void SdlBackend::GiveBackBurstMemory() {
+  void* display = nullptr;
+  std::lock_guard<std::mutex> lock(fLock);
+  for (auto& entry : fWindows) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (entry.second->sdl == nullptr || !SDL_GetWindowWMInfo(entry.second->sdl, &info)) continue;
+    if (info.subsystem == SDL_SYSWM_X11) memcpy(&display, &info.info, sizeof display);
+    break;
+  }
+  GiveBackXEventMemory(display);
+}
+
+bool SdlBackend::TakeDiverted(SDL_Event* e, bool* burstOver) {
+  // Input reaches SDL's queue on this thread alone, so the look stays true under the lock.
+  const bool sdlHoldsInput =
+      SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL) > 0;
+  std::lock_guard<std::mutex> lock(fInputLock);
+  // SDL may have dropped the one it held (a flush): then nothing is ahead of ours.
+  if (!sdlHoldsInput) fInputInSdl = false;
+  if (fInputInSdl || fDiverted.empty()) return false;
+  *e = fDiverted.front();
+  fDiverted.pop_front();
+  if (!fDiverted.empty()) return true;
+  // The burst is over: its memory goes back, here and in Xlib's queue, which it went through.
+  std::deque<SDL_Event>().swap(fDiverted);
+  *burstOver = fDivertedPeak >= kLongBurst;
+  fDivertedPeak = 0;
+  return true;
+}
+
 void SdlBackend::WaitEvent(BackendEvent* event) {
   for (;;) {
     if (!fOut.empty()) {
@@ -672,9 +757,21 @@ void SdlBackend::WaitEvent(BackendEvent* event) {
       return;
     }
     SDL_Event e;
+    bool burstOver = false;
+    // A quit goes before the input still waiting, which it would drop anyway.
+    if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) == 1 ||
+        TakeDiverted(&e, &burstOver)) {
+      Translate(e);
+      if (burstOver) GiveBackBurstMemory();
+      continue;
+    }
     // The event system is broken: spinning here would help nobody, and an orderly quit
     // would wait on the display.
     if (SDL_WaitEvent(&e) == 0) EndForLostDisplay();
+    if (IsInput(e.type)) {
+      std::lock_guard<std::mutex> lock(fInputLock);
+      fInputInSdl = false;
+    }
     Translate(e);
   }
 }
