@@ -1,5 +1,7 @@
 // The high-score table: ranking a new score, the fresh table, and its file's load and save.
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -42,25 +44,46 @@ BString FieldName(const char* prefix, int32 index) {
   return name;
 }
 
+// All the time a save may wait for another copy's save: that takes milliseconds, so a lock
+// held longer is someone else's for good, and the window must not wait on it.
+constexpr int kLockWaitMs = 400;
+
 // While it lives, this copy of the game alone changes the score file: the lock is on the file
 // now at the path, which another copy's save may have renamed over while we waited. Where no
 // plain file of our own can be opened there (a link, a folder we may not write), nothing is
-// locked and the save goes on: it replaces whatever stands there or fails.
+// locked and the save goes on: it replaces whatever stands there or fails. Where the lock is
+// not had in time, Held() is false and nothing is to be saved.
 class ScoreFileLock {
 public:
   explicit ScoreFileLock(const char* path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
     for (int tries = 0; tries < 100; tries++) {
       if (fFile.SetTo(path, B_READ_ONLY | B_CREATE_FILE | B_REFUSE_LINKS) != B_OK &&
           fFile.SetTo(path, B_READ_ONLY | B_REFUSE_LINKS) != B_OK)
         return;
-      if (fFile.Lock() != B_OK || fFile.IsAt(path)) return;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      const status_t status = fFile.Lock(int(std::max<int64_t>(left.count(), 0)));
+      if (status == B_BUSY) fHeld = false;
+      if (status != B_OK || fFile.IsAt(path)) return;
     }
     fFile.Unset();
   }
 
+  bool Held() const { return fHeld; }
+
 private:
   BFile fFile;
+  bool fHeld = true;
 };
+
+void ReportUnsaved(const char* path, const char* reason) {
+  fprintf(stderr,
+          "zorvane: cannot save the high scores to \"%s\" (%s); they last until the game ends\n",
+          path, reason);
+}
+
+constexpr const char* kLockedElsewhere = "another program holds the file locked";
 
 }  // namespace
 
@@ -92,7 +115,8 @@ void ScoreView::OpenScoreFile() {
   } else {
     // Another copy starting beside this one may have saved a table since the size was read.
     ScoreFileLock lock(ScorePath());
-    if (ReadScores(fScores) != kTableWhole) NewHSList();
+    if (!lock.Held()) ReportUnsaved(ScorePath(), kLockedElsewhere);
+    else if (ReadScores(fScores) != kTableWhole) NewHSList();
   }
 }
 
@@ -158,11 +182,7 @@ void ScoreView::SaveScores() {
   // The file is replaced whole, so a write that fails halfway leaves the old table standing.
   const std::vector<char> bytes = message.Flatten();
   const status_t status = BFile::Replace(ScorePath(), bytes.data(), bytes.size());
-  if (status != B_OK) {
-    fprintf(stderr,
-            "zorvane: cannot save the high scores to \"%s\" (%s); they last until the game ends\n",
-            ScorePath(), StatusText(status));
-  }
+  if (status != B_OK) ReportUnsaved(ScorePath(), StatusText(status));
 }
 
 void ScoreView::NewHSList() {
@@ -186,7 +206,8 @@ void ScoreView::AddToHighScore() {
   ScoreFileLock lock(ScorePath());
   HighScoreEntry onDisk[kHighScoreRows];
   std::copy(fScores, fScores + kHighScoreRows, onDisk);
-  if (ReadScores(onDisk) == kTableWhole) std::copy(onDisk, onDisk + kHighScoreRows, fScores);
+  if (lock.Held() && ReadScores(onDisk) == kTableWhole)
+    std::copy(onDisk, onDisk + kHighScoreRows, fScores);
 
   int32 position = 0;
   for (int32 n = kHighScoreRows - 1; n >= 0; n--) {
@@ -210,5 +231,6 @@ void ScoreView::AddToHighScore() {
   fScores[position].boardX = 25;
   fScores[position].boardY = 12;
 
-  SaveScores();
+  if (lock.Held()) SaveScores();
+  else ReportUnsaved(ScorePath(), kLockedElsewhere);
 }

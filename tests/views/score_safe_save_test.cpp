@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "tests/views/ScoreFiles.h"
@@ -265,6 +267,43 @@ TEST(TwoCopies, SavingAtOnceKeepEveryRow) {
     for (int i = 9; i >= 0; i--) expected.push_back({"Copy" + std::to_string(i), 5000 + i});
     ASSERT_EQ(RowsOf(*MakeView()), expected) << "round " << round;
     ASSERT_EQ(Entries(directory.Path()), std::vector<std::string>{kHighScoreFileName});
+  }
+}
+
+// Another program holding the file's lock for good (here another open of it, which flock
+// treats as a stranger): neither the first start's fresh table nor a save waits for it beyond
+// a moment. The table shown keeps what it would have saved, one line says why, and the file
+// stays as it was.
+TEST(LockedElsewhere, NeitherStartNorSaveWaitsForIt) {
+  using Clock = std::chrono::steady_clock;
+  const auto elapsedMs = [](Clock::time_point since) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+  };
+  for (bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "an empty file at start" : "a save");
+    ScoreDirectory directory;
+    if (empty) std::ofstream(directory.File()).close();
+    else WriteTable(directory.File(), Custom());
+    const std::vector<char> before = ReadBytes(directory.File());
+    const int holder = open(directory.File().c_str(), O_RDONLY);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    std::unique_ptr<ScoreView> view;
+    auto start = Clock::now();
+    std::string errors = StderrOf([&] { view = MakeView(); });
+    EXPECT_LT(elapsedMs(start), 1000);
+    EXPECT_EQ(RowsOf(*view), empty ? FreshRows() : Custom());
+    EXPECT_EQ(CountLines(errors), empty ? 1 : 0) << errors;
+    if (!empty) {
+      start = Clock::now();
+      errors = StderrOf([&] { EnterScore(view.get(), 5000, "Held"); });
+      EXPECT_LT(elapsedMs(start), 1000);
+      EXPECT_EQ(CountLines(errors), 1) << errors;
+      EXPECT_STREQ(view->Row(0).name, "Held");
+    }
+    EXPECT_NE(errors.find("locked"), std::string::npos) << errors;
+    EXPECT_EQ(ReadBytes(directory.File()), before);
+    close(holder);
   }
 }
 

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "toolkit/storage/BEntry.h"
 #include "toolkit/support/StatusFromErrno.h"
@@ -196,13 +198,16 @@ status_t BFile::Sync() {
   return fsync(fFd) == 0 ? B_OK : LastError();
 }
 
-status_t BFile::Lock() {
+status_t BFile::Lock(int milliseconds) {
   if (fStatus != B_OK) return fStatus;
-  int result;
-  do {
-    result = flock(fFd, LOCK_EX);
-  } while (result != 0 && errno == EINTR);
-  return result == 0 ? B_OK : LastError();
+  // Asked again and again rather than waited for: flock has no time limit of its own.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    if (flock(fFd, LOCK_EX | LOCK_NB) == 0) return B_OK;
+    if (errno != EWOULDBLOCK && errno != EINTR) return LastError();
+    if (std::chrono::steady_clock::now() >= deadline) return B_BUSY;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
 }
 
 status_t BFile::Unlock() {

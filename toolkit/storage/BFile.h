@@ -49,9 +49,10 @@ public:
 
   // Waits until the written data is on the disk.
   status_t Sync();
-  // An exclusive advisory lock (flock) on the open file, waited for; it goes with Unlock or
-  // when the file is closed. Another program's lock is not seen unless it uses flock too.
-  status_t Lock();
+  // An exclusive advisory lock (flock) on the open file, waited for `milliseconds` at most
+  // (B_BUSY once they are over: someone else holds it); it goes with Unlock or when the file
+  // is closed. Another program's lock is not seen unless it uses flock too.
+  status_t Lock(int milliseconds);
   status_t Unlock();
   // True while `path` names this open file itself, not a link to it nor a file put there since.
   bool IsAt(const char* path) const;
