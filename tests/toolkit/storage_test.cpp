@@ -11,13 +11,18 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "toolkit/app/AppInfo.h"
 #include "toolkit/storage/BEntry.h"
 #include "toolkit/storage/BFile.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/storage/BPath.h"
+#include "toolkit/storage/PlainFile.h"
 #include "toolkit/support/StatusFromErrno.h"
 
 namespace {
@@ -194,9 +199,78 @@ TEST_F(Storage, ReplaceTakesTheNameNotTheLinksTarget) {
   EXPECT_EQ(fs::status(At("table")).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// A file another program could have put where we read: read whole up to its limit, and
+// anything but a plain file of its own refused at once, a FIFO with nobody at its other end
+// too (a blocking open would wait for ever).
+TEST_F(Storage, PlainFilesAloneAreReadAndNothingWaits) {
+  Put("small", "twelve bytes");
+  Put("large", std::string(65, 'x'));
+  fs::create_directory(At("dir"));
+  ASSERT_EQ(mkfifo(At("fifo").c_str(), 0600), 0);
+  fs::create_symlink(At("small"), At("link"));
+  struct Case {
+    const char* label;
+    std::string path;
+    status_t expected;
+  } cases[] = {
+      {"plain", At("small"), B_OK},
+      {"longer than the limit", At("large"), B_BAD_DATA},
+      {"FIFO", At("fifo"), B_NOT_ALLOWED},
+      {"link", At("link"), B_NOT_ALLOWED},
+      {"directory", At("dir"), B_IS_A_DIRECTORY},
+      {"endless device", "/dev/zero", B_NOT_ALLOWED},
+      {"missing", At("none"), B_ENTRY_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "before";
+    EXPECT_EQ(ReadPlainFile(c.path.c_str(), 64, &bytes), c.expected) << c.label;
+    if (c.expected == B_OK) {
+      EXPECT_EQ(bytes, "twelve bytes") << c.label;
+    }
+  }
+
+  // A folder handed to a library that opens its files: plain files only, and not a link.
+  fs::create_directory(At("plain"));
+  std::ofstream(At("plain/cache")) << "x";
+  EXPECT_TRUE(HoldsPlainFilesOnly(At("plain").c_str()));
+  fs::create_directory_symlink(At("plain"), At("plain-link"));
+  EXPECT_FALSE(HoldsPlainFilesOnly(At("plain-link").c_str()));
+  ASSERT_EQ(mkfifo(At("plain/odd").c_str(), 0600), 0);
+  EXPECT_FALSE(HoldsPlainFilesOnly(At("plain").c_str()));
+}
+
+// New files left by copies that died before their rename go with the next save: those of
+// processes now gone, and nothing else that stands beside the file.
+TEST_F(Storage, ReplaceRemovesWhatDeadCopiesLeft) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  int status;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::string dead = std::to_string(child), alive = std::to_string(getppid());
+  const std::vector<std::string> kept = {"table." + alive + "-0.new",  // a copy saving right now
+                                         "table." + dead + "-1.new.bak", "table." + dead + ".new",
+                                         "other." + dead + "-1.new", "table.x" + dead + "-1.new"};
+  for (const std::string& name : kept) Put(name, "keep");
+  Put("table." + dead + "-0.new", "left");
+  Put("table." + dead + "-17.new", "left");
+  ASSERT_EQ(mkfifo(At("table." + dead + "-2.new").c_str(), 0600), 0);  // not a file of ours
+
+  ASSERT_EQ(BFile::Replace(At("table").c_str(), "new", 3), B_OK);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fDir)) names.push_back(entry.path().filename());
+  std::vector<std::string> expected = kept;
+  expected.push_back("table");
+  expected.push_back("table." + dead + "-2.new");
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(Get("table"), "new");
+}
+
 // What went wrong is said in the system's own words, also for errors the kit has no code for.
 TEST(StatusText, SaysWhatTheErrnoSays) {
-  for (int error : {ENOSPC, EDQUOT, ELOOP, EIO, EACCES, ENOENT, EFBIG}) {
+  for (int error : {ENOSPC, EDQUOT, ELOOP, EIO, EACCES, ENOENT, EFBIG, EROFS}) {
     const status_t status = StatusFromErrno(error);
     EXPECT_LT(status, 0) << strerror(error);
     EXPECT_STREQ(StatusText(status), strerror(error));

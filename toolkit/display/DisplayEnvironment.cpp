@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "toolkit/storage/CacheDirectory.h"
+#include "toolkit/storage/PlainFile.h"
 
 namespace {
 
@@ -27,10 +28,12 @@ int ScaleFromVariable(const char* name) {
 void PrepareComposeCache() {
   // libX11 parses the locale's Compose file (thousands of lines) every time an input method
   // opens, and keeps the parsed result only in a directory that exists already, which an
-  // ordinary user's does not; the game's own cache directory serves.
+  // ordinary user's does not; the game's own cache directory serves, unless something there
+  // could stop libX11's opens (a FIFO): then it parses the file as it would without one.
   if (getenv("XCOMPOSECACHE") != nullptr) return;
   const std::string directory = GameCachePath("compose");
-  if (MakeDirectories(directory)) setenv("XCOMPOSECACHE", directory.c_str(), 0);
+  if (MakeDirectories(directory) && HoldsPlainFilesOnly(directory.c_str()))
+    setenv("XCOMPOSECACHE", directory.c_str(), 0);
 }
 
 void PrepareSdlEnvironment() {

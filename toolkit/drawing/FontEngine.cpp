@@ -29,6 +29,7 @@
 #include FT_SYSTEM_H
 
 #include "toolkit/drawing/FontPathCache.h"
+#include "toolkit/storage/PlainFile.h"
 #include "toolkit/support/Utf8.h"
 
 namespace {
@@ -176,13 +177,10 @@ public:
   // The stream for FT_Open_Face, or null when the file cannot be read.
   FT_Stream Open(const char* path) {
     Close(&fStream);
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // A cache or a configuration may name anything: a FIFO there must not stop the start.
+    int fd;
     struct stat info;
-    if (fd < 0) return nullptr;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      close(fd);
-      return nullptr;
-    }
+    if (OpenPlainFile(path, O_RDONLY, 0, &fd, &info) != B_OK) return nullptr;
     fStream = FT_StreamRec();
     fStream.size = static_cast<unsigned long>(info.st_size);
     fStream.descriptor.value = fd;

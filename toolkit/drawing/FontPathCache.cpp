@@ -11,13 +11,14 @@
 #include <utility>
 
 #include "toolkit/storage/CacheDirectory.h"
+#include "toolkit/storage/PlainFile.h"
 
 namespace {
 
 constexpr const char* kHeader = "zorvane font paths 1";
 constexpr const char* kEnd = "end";
 // Far above any real cache; a larger file is not ours.
-constexpr off_t kMaxBytes = 64 * 1024;
+constexpr size_t kMaxBytes = 64 * 1024;
 // fontconfig's choice depends on these as much as on its files.
 constexpr const char* kEnvironment[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH"};
 
@@ -79,23 +80,7 @@ std::string FaceLine(const FontPathCache::Face& face) {
 }
 
 bool ReadAll(const std::string& path, std::string* text) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  struct stat info;
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kMaxBytes;
-  if (ok) {
-    text->resize(size_t(info.st_size));
-    size_t done = 0;
-    while (done < text->size()) {
-      const ssize_t got = read(fd, &(*text)[done], text->size() - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      done += size_t(got);
-    }
-    ok = done == text->size();
-  }
-  close(fd);
-  return ok;
+  return ReadPlainFile(path.c_str(), kMaxBytes, text) == B_OK;
 }
 
 }  // namespace

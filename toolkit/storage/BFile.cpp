@@ -2,7 +2,9 @@
 #include "toolkit/storage/BFile.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <thread>
 
 #include "toolkit/storage/BEntry.h"
+#include "toolkit/storage/PlainFile.h"
 #include "toolkit/support/StatusFromErrno.h"
 
 namespace {
@@ -35,6 +38,40 @@ ssize_t Loop(size_t size, Step step) {
     done += size_t(n);
   }
   return ssize_t(done);
+}
+
+// The name of a new file for `target` while this process replaces it.
+std::string TemporaryName(const std::string& target, unsigned count) {
+  return target + "." + std::to_string(getpid()) + "-" + std::to_string(count) + ".new";
+}
+
+// The pid in a name TemporaryName made for `leaf`, or 0 for any other name.
+pid_t TemporaryOwner(const std::string& name, const std::string& leaf) {
+  if (name.compare(0, leaf.size() + 1, leaf + ".") != 0) return 0;
+  unsigned long long pid = 0, count = 0;
+  int end = 0;
+  const std::string rest = name.substr(leaf.size() + 1);
+  if (rest.empty() || rest[0] < '0' || rest[0] > '9' ||
+      sscanf(rest.c_str(), "%llu-%llu.new%n", &pid, &count, &end) != 2 ||
+      size_t(end) != rest.size() || pid == 0 || pid > 0x3fffffff)
+    return 0;
+  return pid_t(pid);
+}
+
+// A copy that died between writing its new file and the rename left it behind: those of
+// processes now gone are removed, plain files of our own name pattern only.
+void RemoveLeftovers(const std::string& directory, const std::string& leaf) {
+  DIR* folder = opendir(directory.c_str());
+  if (folder == nullptr) return;
+  const int fd = dirfd(folder);
+  while (const dirent* entry = readdir(folder)) {
+    const pid_t owner = TemporaryOwner(entry->d_name, leaf);
+    if (owner == 0 || owner == getpid() || kill(owner, 0) == 0 || errno != ESRCH) continue;
+    struct stat info;
+    if (fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+      unlinkat(fd, entry->d_name, 0);
+  }
+  closedir(folder);
 }
 
 }  // namespace
@@ -59,7 +96,7 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
   Unset();
   if (path == nullptr || path[0] == '\0') return fStatus = B_BAD_VALUE;
 
-  int flags = O_CLOEXEC;
+  int flags = 0;
   switch (openMode & B_ACCESS_MODE_MASK) {
     case B_READ_ONLY: flags |= O_RDONLY; break;
     case B_WRITE_ONLY: flags |= O_WRONLY; break;
@@ -79,27 +116,19 @@ status_t BFile::SetTo(const char* path, uint32 openMode) {
 
   // Without blocking: opening a FIFO would otherwise wait for its other end for ever.
   int fd;
-  do {
-    fd = open(path, flags | O_NONBLOCK, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    // ENXIO: a FIFO or device with nobody at the other end. ELOOP under O_NOFOLLOW: a link in
-    // the file's place, unless the loop is in the directories above it.
-    struct stat entry;
-    if (errno == ENXIO ||
-        (errno == ELOOP && refuseLinks && lstat(path, &entry) == 0 && S_ISLNK(entry.st_mode)))
-      return fStatus = B_NOT_ALLOWED;
-    return fStatus = LastError();
-  }
-
-  // A read-only open(2) of a directory succeeds; a file object holds a plain file only.
   struct stat info;
-  status_t status = B_OK;
-  if (fstat(fd, &info) != 0) status = LastError();
-  else if (S_ISDIR(info.st_mode)) status = B_IS_A_DIRECTORY;
-  else if (!S_ISREG(info.st_mode) || (refuseLinks && info.st_nlink > 1)) status = B_NOT_ALLOWED;
+  status_t status = OpenPlainFile(path, flags, 0666, &fd, &info);
+  if (status != B_OK) {
+    // ELOOP under O_NOFOLLOW: a link in the file's place, unless the loop is in the
+    // directories above it.
+    struct stat entry;
+    if (status == StatusFromErrno(ELOOP) && refuseLinks && lstat(path, &entry) == 0 &&
+        S_ISLNK(entry.st_mode))
+      return fStatus = B_NOT_ALLOWED;
+    return fStatus = status;
+  }
+  if (refuseLinks && info.st_nlink > 1) status = B_NOT_ALLOWED;
   else if (erase && refuseLinks && ftruncate(fd, 0) != 0) status = LastError();
-  else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) status = LastError();
   if (status != B_OK) {
     close(fd);
     return fStatus = status;
@@ -235,13 +264,15 @@ status_t BFile::Replace(const char* path, const void* data, size_t size) {
     return B_PERMISSION_DENIED;
   current.Unset();
 
+  RemoveLeftovers(directory, target.substr(slash == std::string::npos ? 0 : slash + 1));
+
   // A name of its own for each try, since another copy of the program may be saving too.
   static std::atomic<unsigned> sCount{0};
   std::string temporary;
   BFile file;
   status_t status = B_FILE_EXISTS;
   for (int tries = 0; status == B_FILE_EXISTS && tries < 100; tries++) {
-    temporary = target + "." + std::to_string(getpid()) + "-" + std::to_string(sCount++) + ".new";
+    temporary = TemporaryName(target, sCount++);
     status = file.SetTo(temporary.c_str(), B_WRITE_ONLY | B_FAIL_IF_EXISTS | B_REFUSE_LINKS);
   }
   if (status != B_OK) return status;

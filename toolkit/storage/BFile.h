@@ -61,7 +61,9 @@ public:
   // directory, with the old file's permissions, which is flushed to the disk and renamed over
   // `path`; then the directory is flushed. Whatever stood at `path` (a link too) is replaced
   // and never written through; on failure it stays as it was and the new file is removed. A
-  // plain file at `path` that may not be written is left alone (B_PERMISSION_DENIED).
+  // plain file at `path` that may not be written is left alone (B_PERMISSION_DENIED). New
+  // files that a process now gone left there, dying between the write and the rename, are
+  // removed first.
   static status_t Replace(const char* path, const void* data, size_t size);
 
 private:
