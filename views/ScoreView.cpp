@@ -2,6 +2,7 @@
 #include "views/ScoreView.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -80,13 +81,31 @@ void ScoreView::LocateScoreFile() {
     return;
   }
   // Beside the executable while its folder takes files; in the player's data folder otherwise.
-  status_t status = PathBesideExecutable(kHighScoreFileName, fScorePath);
-  if (status == B_OK) status = fScorePath->GetParent(fScorePath);
-  if (status == B_OK) status = fScorePath->SetTo(ScoreFilePath(fScorePath->Path()).c_str());
+  BPath directory;
+  status_t status = PathBesideExecutable(kHighScoreFileName, &directory);
+  if (status == B_OK) status = directory.GetParent(&directory);
+  if (status == B_OK) {
+    const std::string wanted = ScoreFilePath(directory.Path());
+    status = fScorePath->SetTo(wanted.c_str());
+    if (status == B_NAME_TOO_LONG) {
+      // An XDG_DATA_HOME too long to use is passed over as an unusable one is: the data
+      // folder's default under HOME stands in.
+      const std::string instead = ScoreFilePath(directory.Path(), nullptr, getenv("HOME"));
+      status = fScorePath->SetTo(instead.c_str());
+      if (status == B_OK) {
+        fprintf(stderr,
+                "zorvane: the high-score file's path is too long (%zu bytes); high scores are kept "
+                "in \"%s\"\n",
+                wanted.size(), ScorePath());
+        return;
+      }
+    }
+  }
   if (status != B_OK) {
-    // Without the executable's place the table still lives somewhere the player can find it.
-    fprintf(stderr,
-            "zorvane: the game's directory is unknown; high scores are kept in the current one\n");
+    // Without a usable place of its own the table still lives somewhere the player can find.
+    fprintf(stderr, "zorvane: %s; high scores are kept in the current one\n",
+            status == B_NAME_TOO_LONG ? "the high-score file's path is too long"
+                                      : "the game's directory is unknown");
     std::error_code error;
     fScorePath->SetTo(std::filesystem::current_path(error).c_str(), kHighScoreFileName);
   }
