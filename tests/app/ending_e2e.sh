@@ -167,8 +167,6 @@ no_data=(env XDG_DATA_HOME="$dir/data")
 if [[ $(id -u) -eq 0 ]] && unshare -m true 2>/dev/null; then
   fault folder_read_only "${no_data[@]}" unshare -m -- sh -c \
     'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" "$0" && exec "$@"' "$dir"
-  grep -q 'Read-only file system' "$out/folder_read_only-stderr.txt" ||
-    fail "folder_read_only: $(cat "$out/folder_read_only-stderr.txt")"
 else
   chmod 555 "$dir"
   fault folder_read_only "${as_user[@]}" "${no_data[@]}"

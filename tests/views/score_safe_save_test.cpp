@@ -2,7 +2,9 @@
 // file's place, two copies of the game saving into one folder, and very long paths.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -305,6 +307,33 @@ TEST(LockedElsewhere, NeitherStartNorSaveWaitsForIt) {
     EXPECT_EQ(ReadBytes(directory.File()), before);
     close(holder);
   }
+}
+
+// The folder made read-only while the game runs (a read-only bind mount, as root in a mount
+// namespace of its own; skipped where that cannot be had): Save says so in the system's words.
+TEST(ReadOnlyMidRun, SaveSaysTheFileSystemIsReadOnly) {
+  ScoreDirectory directory;
+  WriteTable(directory.File(), Custom());
+  auto view = MakeView();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const char* folder = directory.Path().c_str();
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(folder, folder, nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, folder, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      _exit(77);
+    const std::string errors = StderrOf([&] { EnterScore(view.get(), 5000, "Late"); });
+    _exit(CountLines(errors) == 1 && errors.find(strerror(EROFS)) != std::string::npos &&
+                  std::string(view->Row(0).name) == "Late"
+              ? 0
+              : 1);
+  }
+  const int status = Wait(child);
+  if (status == 77) GTEST_SKIP() << "no read-only bind mount here";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(RowsOf(*MakeView()), Custom());
 }
 
 // A folder far deeper than 1,024 bytes, well inside what the system allows.

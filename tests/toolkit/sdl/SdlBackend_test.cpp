@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -697,6 +698,27 @@ TEST_F(SdlBackendTest, ScaleComesFromOurVariableThenFromGdks) {
     });
     fBackend.reset();
   }
+}
+
+// SDL wakes its waiting thread with an event sent to one of its windows; should that window go
+// first, the server's BadWindow may come in as late as SDL's closing of the display, after
+// SDL has put back the handler it found at its start. That must be ours too, which lets that
+// one error go: with Xlib's own, the process ends with status 1.
+TEST(SdlBackendEnding, AWakeUpsBadWindowIsLetGoAfterTheBackendIsGone) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    XDisplayProbe::UseXlibErrorHandler();
+    std::unique_ptr<DisplayBackend> backend(CreateSdlBackend());
+    if (!backend) _exit(3);
+    backend.reset();
+    XDisplayProbe::SendToMissingWindow();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(SdlBackendWithoutDisplay, CreateGivesNull) {

@@ -176,3 +176,18 @@ void XDisplayProbe::SendCloseRequest(unsigned long window) {
   XSendEvent(fDisplay, window, False, NoEventMask, &event);
   XFlush(fDisplay);
 }
+
+void XDisplayProbe::UseXlibErrorHandler() { XSetErrorHandler(nullptr); }
+
+void XDisplayProbe::SendToMissingWindow() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return;
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.format = 32;
+  // Beyond any resource the server has handed out to a client yet.
+  event.xclient.window = 0x1fffff00;
+  XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+  XSync(display, False);
+  XCloseDisplay(display);
+}

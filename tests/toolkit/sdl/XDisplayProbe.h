@@ -47,6 +47,13 @@ public:
   // What a window manager sends when the close box is pressed.
   void SendCloseRequest(unsigned long window);
 
+  // Puts Xlib's own error handler back, which ends the process on any error (a probe sets one
+  // that ignores them).
+  static void UseXlibErrorHandler();
+  // Sends an event to a window that does not exist, on a connection of its own, and waits for
+  // the server's answer: a BadWindow for X_SendEvent, to whatever handler the process has.
+  static void SendToMissingWindow();
+
 private:
   Display* fDisplay = nullptr;
 };
