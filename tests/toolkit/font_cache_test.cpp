@@ -269,4 +269,50 @@ TEST_F(FontEngineCache, ADamagedCacheIsReplacedByFontconfigsAnswer) {
   EXPECT_TRUE(FontPathCache(file).Load(2, &faces));
 }
 
+// FIFOs nobody writes, put where the cache or a face named in it should be: neither is waited
+// for (a blocking open would hold the start for good). The cache is passed over and made
+// again; a face that is a FIFO is passed over for the fallback file.
+TEST_F(FontEngineCache, AFifoAsTheCacheIsReplacedByFontconfigsAnswer) {
+  const std::string file = FontPathCache::DefaultFile();
+  ASSERT_EQ(mkdir((fDir + "/cache").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((fDir + "/cache/zorvane").c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  EXPECT_GT(be_plain_font->StringWidth("Total"), 10);
+  EXPECT_EQ(FontEngine::FontconfigLoads(), 1);
+  std::vector<FontPathCache::Face> faces;
+  EXPECT_TRUE(FontPathCache(file).Load(2, &faces));
+}
+
+TEST_F(FontEngineCache, AFifoNamedAsAFaceIsPassedOver) {
+  const std::string plain = Font("plain.ttf", ReadFile(kPlainFile));
+  const std::string file = FontPathCache::DefaultFile();
+  ASSERT_TRUE(FontPathCache(file).Save({{plain, 0}, {plain, 0}}));
+  // The cache's lines, rewritten to name a FIFO with the state it has, as a cache made by hand
+  // would: it stands, and names no font.
+  const std::string fifo = fDir + "/fifo.ttf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct stat plainState, fifoState;
+  ASSERT_EQ(stat(plain.c_str(), &plainState), 0);
+  ASSERT_EQ(stat(fifo.c_str(), &fifoState), 0);
+  auto state = [](char type, const struct stat& info, const std::string& path) {
+    char text[256];
+    snprintf(text, sizeof text, "%c %llu %llu %lld %lld %ld %s", type,
+             static_cast<unsigned long long>(info.st_dev),
+             static_cast<unsigned long long>(info.st_ino), static_cast<long long>(info.st_size),
+             static_cast<long long>(info.st_mtim.tv_sec), static_cast<long>(info.st_mtim.tv_nsec),
+             path.c_str());
+    return std::string(text);
+  };
+  std::string text = ReadFile(file);
+  const std::string from = state('f', plainState, plain), to = state('o', fifoState, fifo);
+  for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+  WriteFile(file, text);
+  std::vector<FontPathCache::Face> faces;
+  ASSERT_TRUE(FontPathCache(file).Load(2, &faces));
+  ASSERT_EQ(faces[0].file, fifo);
+
+  EXPECT_GT(be_plain_font->StringWidth("High Scores"), 30);
+  EXPECT_EQ(FontEngine::FontconfigLoads(), 0);
+}
+
 }  // namespace
