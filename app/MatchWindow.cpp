@@ -2,9 +2,11 @@
 #include "app/MatchWindow.h"
 
 #include <algorithm>
+#include <string>
 
 #include "app/MessageCodes.h"
 #include "app/WindowIcon.h"
+#include "toolkit/app/Catalog.h"
 #include "toolkit/interface/BAlert.h"
 #include "toolkit/interface/BApplication.h"
 #include "toolkit/interface/BMenu.h"
@@ -17,11 +19,17 @@
 
 namespace {
 
-const char* const kAboutText =
-    "Zorvane Game v1.0\n"
-    "Made by the Zorvane Vovodid team\n"
-    "How to play: README.md in the game's folder\n"
-    "See ReadMe for details!";
+// The About box's text: the name and version as they are, the other lines in the player's
+// language.
+std::string AboutText() {
+  std::string text = "Zorvane Game v1.0\n";
+  text += Catalog::Text("Made by the Zorvane Vovodid team");
+  text += "\n";
+  text += Catalog::Text("How to play: README.md in the game's folder");
+  text += "\n";
+  text += Catalog::Text("See ReadMe for details!");
+  return text;
+}
 
 }  // namespace
 
@@ -42,16 +50,17 @@ MatchWindow::MatchWindow()
   fMenuBar = new BMenuBar(BRect(0, 0, 1695, 18), "MenuBar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
                           B_ITEMS_IN_ROW, true);
 
-  fFileMenu = new BMenu("File", B_ITEMS_IN_COLUMN);
-  fNewItem = new BMenuItem("New", new BMessage(kMsgNew), 'N', B_CONTROL_KEY);
-  fHighScoresItem = new BMenuItem("High Scores", new BMessage(kMsgHighScores), 0, 0);
-  fAboutItem = new BMenuItem("About", new BMessage(kMsgAbout), 0, 0);
-  fExitItem = new BMenuItem("Exit", new BMessage(kMsgExit), 0, 0);
+  fFileMenu = new BMenu(Catalog::Text("File"), B_ITEMS_IN_COLUMN);
+  fNewItem = new BMenuItem(Catalog::Text("New"), new BMessage(kMsgNew), 'N', B_CONTROL_KEY);
+  fHighScoresItem = new BMenuItem(Catalog::Text("High Scores"), new BMessage(kMsgHighScores), 0, 0);
+  fAboutItem = new BMenuItem(Catalog::Text("About"), new BMessage(kMsgAbout), 0, 0);
+  fExitItem = new BMenuItem(Catalog::Text("Exit"), new BMessage(kMsgExit), 0, 0);
 
-  fOptionsMenu = new BMenu("Options", B_ITEMS_IN_COLUMN);
-  fUndoItem = new BMenuItem("Undo", new BMessage(kMsgUndo), 'U', B_CONTROL_KEY);
-  fLastGameItem = new BMenuItem("Last Game", new BMessage(kMsgLastGame), 'L', B_CONTROL_KEY);
-  fHintItem = new BMenuItem("Hint", new BMessage(kMsgHint), 'H', B_CONTROL_KEY);
+  fOptionsMenu = new BMenu(Catalog::Text("Options"), B_ITEMS_IN_COLUMN);
+  fUndoItem = new BMenuItem(Catalog::Text("Undo"), new BMessage(kMsgUndo), 'U', B_CONTROL_KEY);
+  fLastGameItem =
+      new BMenuItem(Catalog::Text("Last Game"), new BMessage(kMsgLastGame), 'L', B_CONTROL_KEY);
+  fHintItem = new BMenuItem(Catalog::Text("Hint"), new BMessage(kMsgHint), 'H', B_CONTROL_KEY);
 
   // The high-score view goes between the board and the menu bar.
   AddChild(fMatchView);
@@ -190,8 +199,8 @@ void MatchWindow::HandleScoreFlow(BMessage* message) {
 
 // Blocks this window's commands until the alert is closed; the alert deletes itself.
 void MatchWindow::ShowAbout() {
-  BAlert* alert = new BAlert("Zorvane Game About Box", kAboutText, "OK", nullptr, nullptr,
-                             B_WIDTH_AS_USUAL, B_INFO_ALERT);
+  BAlert* alert = new BAlert(Catalog::Text("Zorvane Game About Box"), AboutText().c_str(),
+                             Catalog::Text("OK"), nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
   alert->SetShortcut(0, B_ESCAPE);
   alert->Go();
 }

@@ -1,5 +1,7 @@
 // The board view's painting: bevelled pieces, the selected group's outline and the points line.
 #include "views/MatchView.h"
+
+#include "toolkit/app/Catalog.h"
 #include "views/TraceOutput.h"
 
 namespace {
@@ -96,8 +98,10 @@ BString MatchView::PointsText() {
   const int32 count = fHilighted ? fSelectCount : 0;
   const int32 points = fHilighted ? GroupScore(count) : 0;
   BString text;
-  text << "Current play: " << count << "  Points: " << points
-       << "                       Total: " << fTotalScore;
+  // TRANSLATORS: the points line under the board reads "Current play: 3  Points: 6 ...
+  // Total: 42"; keep the spaces around each part, which set the parts apart.
+  text << Catalog::Text("Current play: ") << count << Catalog::Text("  Points: ") << points
+       << Catalog::Text("                       Total: ") << fTotalScore;
   return text;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "toolkit/app/Catalog.h"
 #include "toolkit/interface/BButton.h"
 #include "toolkit/storage/BFile.h"
 #include "toolkit/app/BMessage.h"
@@ -19,6 +20,9 @@ namespace {
 
 // Empty: beside the executable.
 std::string sScoreDirectory;
+
+// The name offered for a new score, in the player's language.
+const char* DefaultName() { return Catalog::Text("Anonymous"); }
 
 }  // namespace
 
@@ -46,14 +50,16 @@ void ScoreView::MakeControls() {
   const uint32 mode = B_FOLLOW_LEFT;
   const uint32 flags = B_WILL_DRAW;
   BRect saveFrame(210, 265, 260, 285);
-  fSaveButton = new BButton(saveFrame, "HSSave", "Save", new BMessage(kMsgScoreSave), mode, flags);
+  fSaveButton = new BButton(saveFrame, "HSSave", Catalog::Text("Save"), new BMessage(kMsgScoreSave),
+                            mode, flags);
   saveFrame.OffsetBy(80, 0);
-  fCancelButton =
-      new BButton(saveFrame, "HSCancel", "Cancel", new BMessage(kMsgScoreCancel), mode, flags);
-  fOkButton =
-      new BButton(BRect(260, 190, 320, 220), "HSOk", "Ok", new BMessage(kMsgScoreOk), mode, flags);
-  fNameControl = new BTextControl(BRect(20, 270, 200, 295), "HSTxtControl", "Enter Your Name",
-                                  "Anonymous", new BMessage(kMsgNameControl), mode, flags);
+  fCancelButton = new BButton(saveFrame, "HSCancel", Catalog::Text("Cancel"),
+                              new BMessage(kMsgScoreCancel), mode, flags);
+  fOkButton = new BButton(BRect(260, 190, 320, 220), "HSOk", Catalog::Text("Ok"),
+                          new BMessage(kMsgScoreOk), mode, flags);
+  fNameControl =
+      new BTextControl(BRect(20, 270, 200, 295), "HSTxtControl", Catalog::Text("Enter Your Name"),
+                       DefaultName(), new BMessage(kMsgNameControl), mode, flags);
 
   AddChild(fSaveButton);
   AddChild(fCancelButton);
@@ -124,7 +130,7 @@ void ScoreView::Display(int mode, int32 score) {
     SetControlShown(fNameControl, true);
     SetControlShown(fSaveButton, true);
     SetControlShown(fCancelButton, true);
-    fNameControl->SetText("Anonymous");
+    fNameControl->SetText(DefaultName());
     fNameControl->MakeFocus(true);
     Invalidate();
     return;

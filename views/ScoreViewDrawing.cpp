@@ -1,4 +1,5 @@
 // Painting the high-score view: the shaded frame, the ten rows, the title and the new-score banner.
+#include "toolkit/app/Catalog.h"
 #include "toolkit/drawing/BFont.h"
 #include "toolkit/support/BString.h"
 #include "views/ScoreView.h"
@@ -9,7 +10,8 @@ void ScoreView::Draw(BRect) {
     MovePenTo(90, 210);
     SetHighColor(0, 0, 0, 255);
     SetFontSize(16);
-    DrawString("You Have A High Score !!           ");
+    // TRANSLATORS: the score follows the trailing spaces.
+    DrawString(Catalog::Text("You Have A High Score !!           "));
     BString score;
     score << fNewScore;
     DrawString(score.String());
@@ -52,7 +54,7 @@ void ScoreView::PrintHighScores() {
   SetFontSize(30);
   MovePenTo(210, 30);
   SetHighColor(100, 100, 250, 255);
-  DrawString("High Scores");
+  DrawString(Catalog::Text("High Scores"));
 
   SetFont(be_plain_font, B_FONT_ALL);
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "toolkit/app/Catalog.h"
 #include "toolkit/interface/BMenu.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/interface/BWindow.h"
@@ -91,10 +92,11 @@ std::string BMenuItem::ShortcutLabel() const {
   if (!fShortcut) return std::string();
   const uint32 modifiers = ShortcutModifiers();
   std::string label;
-  if (modifiers & B_CONTROL_KEY) label += "Ctrl+";
-  if (modifiers & B_OPTION_KEY) label += "Alt+";
-  if (modifiers & B_SHIFT_KEY) label += "Shift+";
-  if (modifiers & B_COMMAND_KEY) label += "Super+";
+  // TRANSLATORS: the modifier keys as the keyboards of your language label them.
+  if (modifiers & B_CONTROL_KEY) label += Catalog::Text("Ctrl+");
+  if (modifiers & B_OPTION_KEY) label += Catalog::Text("Alt+");
+  if (modifiers & B_SHIFT_KEY) label += Catalog::Text("Shift+");
+  if (modifiers & B_COMMAND_KEY) label += Catalog::Text("Super+");
   return label + KeyName(fShortcut);
 }
 
