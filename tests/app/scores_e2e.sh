@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Plays the real game to its end on an X display, saves a name in the high-score table, then
-# starts the game again and shows the table from "High Scores". On an X display of its own.
+# starts the game again and shows the table from "High Scores". On an X display of its own,
+# with a German keyboard: the name is typed with AltGr, and with a letter and its combining
+# mark that the input method commits as one text, once where it fits and once where it does
+# not.
 # Usage: scores_e2e.sh GAME X11_CLOSE SCREEN_PROBE SCORE_PROBE OUT_DIR   (OUT_DIR keeps the shots)
 set -euo pipefail
 game=$1 x11_close=$2 probe=$3 scores=$4 out=$5
-name="Zed E2E"
+# "Zed E2E", "@" by AltGr+Q, e with a combining acute, "ab", and the same e again, which would
+# take the name past the 14 bytes the table keeps: refused whole, mark and letter.
+acute=$'e\xCC\x81'
+name="Zed E2E@${acute}ab"
 
 source "$(dirname "$0")/../x_session.sh"
 
@@ -23,6 +29,11 @@ fail() { echo "e2e: $*" >&2; exit 1; }
 step() { echo "$(date +%T.%N | cut -c1-12) $*" >>"$out/steps.txt"; }
 
 x_start 1280x1024x24
+# A keymap with a third level: AltGr (ISO_Level3_Shift on the right Alt key) and dead keys.
+setxkbmap -layout de || fail "setxkbmap cannot load the German keymap"
+# The input method's compose table: a dead acute and e commit e and a combining acute at once.
+printf '<dead_acute> <e> : "%s"\n' "$acute" >"$run_dir/Compose"
+export XCOMPOSEFILE="$run_dir/Compose"
 window= pid=
 # start RUN: starts the game, its output in RUN-stdout.txt and RUN-stderr.txt, and finds its window.
 start() {
@@ -85,7 +96,10 @@ rm -f "$before"
 step "entry after $moves moves"
 # The name field has the focus, with "Anonymous" in it and the caret at its end.
 timeout 10 xdotool key --window "$window" --repeat 9 --delay 20 BackSpace
-timeout 10 xdotool type --window "$window" --delay 20 "$name"
+timeout 10 xdotool type --window "$window" --delay 20 "Zed E2E"
+timeout 10 xdotool key --window "$window" --delay 20 ISO_Level3_Shift+q dead_acute e
+timeout 10 xdotool type --window "$window" --delay 20 "ab"
+timeout 10 xdotool key --window "$window" --delay 20 dead_acute e
 x_wait_change "$window" "$out/2-entry.png" "$out/3-typed.png" || fail "the name field does not change"
 press 235 295  # "Save"
 view_is table "$out/4-saved.png"

@@ -61,4 +61,15 @@ TEST(Utf8, StepsAndCutsOnCharacterBoundaries) {
   EXPECT_EQ(Utf8::FittingLength(broken.c_str(), broken.size(), 6), 6u);
 }
 
+TEST(Utf8, OneKeysWorthIsACharacterWithTheMarksAfterIt) {
+  // e with a combining acute and a combining cedilla, then x: bytes 0, 1-2, 3-4, 5.
+  const std::string text = "e\xCC\x81\xCC\xA7x";
+  const char* t = text.c_str();
+  EXPECT_EQ(Utf8::NextBoundaryKeepingMarks(t, text.size(), 0), 5u);
+  EXPECT_EQ(Utf8::NextBoundaryKeepingMarks(t, text.size(), 5), 6u);
+  // A mark with no letter before it is a key of its own, with the marks after it.
+  EXPECT_EQ(Utf8::NextBoundaryKeepingMarks(t, text.size(), 1), 5u);
+  EXPECT_EQ(Utf8::NextBoundaryKeepingMarks(t, text.size(), 6), 6u);
+}
+
 }  // namespace

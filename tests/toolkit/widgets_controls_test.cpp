@@ -177,6 +177,21 @@ TEST_F(ControlsTest, TypingGoesToTheFocusAndEnterSendsOnce) {
             "Anonymous");
 }
 
+TEST_F(ControlsTest, TextCommittedWithAltHeldIsTextAndAltKeysAreNot) {
+  WithLock([&] {
+    fWindow->fName->MakeFocus(true);
+    fWindow->fName->SetText("");
+  });
+  // AltGr comes as an Alt key: "@" on a German keyboard, "Å" on a Polish one.
+  fApp->Type(fWindow, "@\xC5\x82", B_COMMAND_KEY);
+  // Alt with a key that types nothing is a command; so is Ctrl, with text or without.
+  fApp->KeyDown(fWindow, "q", B_COMMAND_KEY);
+  fApp->Type(fWindow, "x", B_CONTROL_KEY);
+  fApp->Type(fWindow, "!", B_SHIFT_KEY);
+  fApp->WaitIdle();
+  EXPECT_EQ(Text(), "@\xC5\x82!");
+}
+
 TEST_F(ControlsTest, LongTextScrollsToKeepTheCaretInsideTheField) {
   BRect field;
   WithLock([&] {
@@ -278,9 +293,11 @@ TEST_F(ControlsTest, TextStopsAtMaxBytesOnAWholeCharacter) {
       {"abc", false,
        "\xE2\x82\xAC"
        "d",
-       "abcd"},                             // the euro does not fit, the d does
-      {"abcde", true, "xy", "xy"},          // the selection makes room
-      {"abcd\xC3\xB1", false, "", "abcd"},  // set longer: cut at a whole character
+       "abcd"},                                   // the euro does not fit, the d does
+      {"abcde", true, "xy", "xy"},                // the selection makes room
+      {"ab", false, "e\xCC\x81", "abe\xCC\x81"},  // a letter and its mark fit together
+      {"abcd", false, "e\xCC\x81", "abcd"},       // or are refused together
+      {"abcd\xC3\xB1", false, "", "abcd"},        // set longer: cut at a whole character
   };
   WithLock([&] {
     fWindow->fName->SetMaxBytes(5);

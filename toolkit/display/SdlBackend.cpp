@@ -273,7 +273,8 @@ private:
   static constexpr size_t kLongBurst = 1024;
   void Translate(const SDL_Event& e);
   void Emit(Window* window, BMessage&& message);
-  void EmitKey(Window* window, std::string bytes, uint32 modifiers, int32 key);
+  void EmitKey(Window* window, std::string bytes, uint32 modifiers, int32 key,
+               bool committed = false);
 
   const uint32 fWakeEventType;
   const int fScale;
@@ -784,11 +785,13 @@ void SdlBackend::Emit(Window* window, BMessage&& message) {
   fOut.push_back(std::move(event));
 }
 
-void SdlBackend::EmitKey(Window* window, std::string bytes, uint32 modifiers, int32 key) {
+void SdlBackend::EmitKey(Window* window, std::string bytes, uint32 modifiers, int32 key,
+                         bool committed) {
   BMessage message(B_KEY_DOWN);
   message.AddString("bytes", bytes.c_str());
   message.AddInt32("modifiers", int32(modifiers));
   message.AddInt32("key", key);
+  if (committed) message.AddBool(kCommittedTextField, true);
   Emit(window, std::move(message));
 }
 
@@ -868,10 +871,11 @@ void SdlBackend::Translate(const SDL_Event& e) {
       }
       fSwallowText.clear();
       if (window == nullptr) break;
-      // One message per character, as if each had its own key.
+      // One message per character, as if each had its own key; a mark goes with its letter,
+      // so that a field takes or refuses them together.
       for (size_t i = 0; i < text.size();) {
-        const size_t next = Utf8::NextBoundary(text.c_str(), text.size(), i);
-        EmitKey(window, text.substr(i, next - i), fKeyModifiers, fKey);
+        const size_t next = Utf8::NextBoundaryKeepingMarks(text.c_str(), text.size(), i);
+        EmitKey(window, text.substr(i, next - i), fKeyModifiers, fKey, true);
         i = next;
       }
       break;

@@ -255,11 +255,16 @@ void BTextControl::MouseDown(BPoint where) {
 
 void BTextControl::KeyDown(const char* bytes, int32 numBytes) {
   if (!IsEnabled() || !bytes || numBytes <= 0) return;
-  // Keys held with Ctrl are commands, never text; the window had its chance at them.
+  // Keys held with Ctrl are commands, never text, and so are keys held with Alt that type
+  // nothing; the window had its chance at them. What an input method commits with Alt held
+  // is text: AltGr, which gives "@" or "ł", is reported as an Alt key.
   int32 modifiers = 0;
-  if (Window() && Window()->CurrentMessage())
-    Window()->CurrentMessage()->FindInt32("modifiers", &modifiers);
-  if (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY)) return;
+  bool committed = false;
+  if (BMessage* message = Window() ? Window()->CurrentMessage() : nullptr) {
+    message->FindInt32("modifiers", &modifiers);
+    message->FindBool(kCommittedTextField, &committed);
+  }
+  if ((modifiers & B_CONTROL_KEY) || ((modifiers & B_COMMAND_KEY) && !committed)) return;
 
   const bool selected = fCaret != fAnchor;
   if (numBytes == 1) {

@@ -89,6 +89,11 @@ enum : uint32 {
   B_OPTION_KEY = 0x00000040,
 };
 
+// A key message whose "bytes" an input method committed as text carries this field, true:
+// its characters are meant as text whatever "modifiers" says (AltGr is reported as an Alt
+// key), while the window's shortcuts still see the modifiers as they were.
+constexpr const char* kCommittedTextField = "committed";
+
 // Mouse buttons ("buttons").
 enum : uint32 {
   B_PRIMARY_MOUSE_BUTTON = 0x01,

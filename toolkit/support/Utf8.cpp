@@ -82,6 +82,16 @@ bool IsCombiningMark(uint32 code) {
          (code >= 0xFE20 && code <= 0xFE2F) || (code >= 0xFE00 && code <= 0xFE0F) || code == 0x200D;
 }
 
+size_t NextBoundaryKeepingMarks(const char* text, size_t length, size_t offset) {
+  size_t end = NextBoundary(text, length, offset);
+  while (end < length) {
+    size_t used = 0;
+    if (!IsCombiningMark(Decode(text + end, length - end, &used))) break;
+    end = NextBoundary(text, length, end);
+  }
+  return end;
+}
+
 size_t FittingLengthKeepingMarks(const char* text, size_t length, size_t maxBytes) {
   size_t fit = FittingLength(text, length, maxBytes);
   // Where the cut falls before a mark, the letter that carries it goes too, and any marks

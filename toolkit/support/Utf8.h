@@ -33,6 +33,9 @@ size_t FittingLength(const char* text, size_t length, size_t maxBytes);
 // the text's meaning.
 bool IsCombiningMark(uint32 code);
 
+// The end of the character at `offset` and of the marks that follow it: what one key types.
+size_t NextBoundaryKeepingMarks(const char* text, size_t length, size_t offset);
+
 // As FittingLength, but a cut never separates a letter from the marks that follow it: the
 // letter goes with them. Only these marks are known, not whole grapheme clusters.
 size_t FittingLengthKeepingMarks(const char* text, size_t length, size_t maxBytes);

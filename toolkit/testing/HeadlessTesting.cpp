@@ -229,12 +229,14 @@ void HeadlessApp::KeyDown(WindowRef window, const char* bytes, uint32 modifiers)
   Display()->InjectWindowMessage(window.Id(), KeyMessage(bytes ? bytes : "", modifiers));
 }
 
-void HeadlessApp::Type(WindowRef window, const char* utf8) {
+void HeadlessApp::Type(WindowRef window, const char* utf8, uint32 modifiers) {
   const int32 id = window.Id();
   const std::string text = utf8 ? utf8 : "";
   for (size_t i = 0; i < text.size();) {
-    const size_t next = Utf8::NextBoundary(text.c_str(), text.size(), i);
-    Display()->InjectWindowMessage(id, KeyMessage(text.substr(i, next - i), 0));
+    const size_t next = Utf8::NextBoundaryKeepingMarks(text.c_str(), text.size(), i);
+    BMessage message = KeyMessage(text.substr(i, next - i), modifiers);
+    message.AddBool(kCommittedTextField, true);
+    Display()->InjectWindowMessage(id, std::move(message));
     i = next;
   }
 }

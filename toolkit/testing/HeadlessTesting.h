@@ -94,8 +94,9 @@ public:
   void Click(WindowRef window, BPoint where, uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
   // `bytes` is what the key message carries: text, or a key code such as B_ESCAPE.
   void KeyDown(WindowRef window, const char* bytes, uint32 modifiers = 0);
-  // One key message for each UTF-8 character.
-  void Type(WindowRef window, const char* utf8);
+  // Text as an input method commits it, held `modifiers` and all (AltGr comes as
+  // B_COMMAND_KEY): one key message for each character with the marks that follow it.
+  void Type(WindowRef window, const char* utf8, uint32 modifiers = 0);
   void CloseBox(WindowRef window);
 
   // What the windows show.
