@@ -5,8 +5,9 @@
 
 class IconMaker {
 public:
-  // The sizes installed into the desktop's icon theme; the window takes the 64 x 64 one.
-  static constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
+  // The sizes of the desktop's icon theme drawn in pixels (larger ones are rendered from the
+  // vector drawing of the same pieces); the window takes the 64 x 64 one.
+  static constexpr int kSizes[] = {16, 24, 32, 48, 64};
   static constexpr int kWindowIconSize = 64;
 
   // Four pieces, two by two, painted by MatchView in a headless window: the top row holds

@@ -1,6 +1,6 @@
 // Draws the game's icons at build time, with the board view's own pieces.
-// Usage: make_icons THEME_DIR WINDOW_ICON WINDOW_ICON_SOURCE
-//   THEME_DIR/NxN/apps/zorvane.png for every size of the desktop's icon theme,
+// Usage: make_icons THEME_DIR NAME WINDOW_ICON WINDOW_ICON_SOURCE
+//   THEME_DIR/NxN/apps/NAME.png for each size of the desktop's icon theme drawn in pixels,
 //   WINDOW_ICON, the picture the game gives its window, and WINDOW_ICON_SOURCE, the same
 //   picture as C++ for the game's executable (app/WindowIcon.h).
 #include <cinttypes>
@@ -30,8 +30,8 @@ bool WriteSource(const Canvas& icon, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    fprintf(stderr, "usage: make_icons THEME_DIR WINDOW_ICON WINDOW_ICON_SOURCE\n");
+  if (argc != 5) {
+    fprintf(stderr, "usage: make_icons THEME_DIR NAME WINDOW_ICON WINDOW_ICON_SOURCE\n");
     return 2;
   }
   // Red and blue over green and orange: four of the five kinds, each with its letter.
@@ -48,19 +48,19 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = std::filesystem::path(argv[1]) / (side + "x" + side) / "apps";
     std::error_code error;
     std::filesystem::create_directories(dir, error);
-    const std::string path = (dir / "zorvane.png").string();
+    const std::string path = (dir / (std::string(argv[2]) + ".png")).string();
     if (!IconMaker::Fit(art, size, board).SavePng(path.c_str())) {
       fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
       return 1;
     }
   }
   const Canvas windowIcon = IconMaker::Fit(art, IconMaker::kWindowIconSize, board);
-  if (!windowIcon.SavePng(argv[2])) {
-    fprintf(stderr, "make_icons: cannot write %s\n", argv[2]);
+  if (!windowIcon.SavePng(argv[3])) {
+    fprintf(stderr, "make_icons: cannot write %s\n", argv[3]);
     return 1;
   }
-  if (!WriteSource(windowIcon, argv[3])) {
-    fprintf(stderr, "make_icons: cannot write %s\n", argv[3]);
+  if (!WriteSource(windowIcon, argv[4])) {
+    fprintf(stderr, "make_icons: cannot write %s\n", argv[4]);
     return 1;
   }
   return 0;

@@ -37,6 +37,42 @@ TEST(IconMaker, DrawsFourPiecesWithTheirBevelsFillsAndLetters) {
   }
 }
 
+TEST(IconMaker, TheVectorIconIsTheBoardsOwnPiecesAtTheirOwnSize) {
+  // The vector drawing that the large sizes are rendered from, rendered at 48 x 48.
+  Canvas vector;
+  ASSERT_TRUE(vector.LoadPng(ZV_ICON_VECTOR_48));
+  const int kinds[4] = {1, 2, 3, 5};
+  rgb_color board = {};
+  const Canvas art = IconMaker::DrawPieces(kinds, &board);
+  ASSERT_EQ(vector.Width(), art.Width());
+  ASSERT_EQ(vector.Height(), art.Height());
+  // Bevels and fills pixel for pixel; the letters, drawn by a font on the board and as
+  // strokes in the vector, only where they are.
+  for (int left : {0, 24}) {
+    for (int top : {0, 24}) {
+      int letter = 0, vectorLetter = 0;
+      for (int y = top; y < top + 24; y++) {
+        for (int x = left; x < left + 24; x++) {
+          const bool inLetter = x >= left + 4 && x <= left + 14 && y >= top + 3 && y <= top + 14;
+          if (!inLetter) {
+            EXPECT_EQ(vector.PixelAt(x, y), art.PixelAt(x, y)) << x << ", " << y;
+            continue;
+          }
+          // A letter's pixel is nearer to its white than to the fill.
+          const rgb_color fill = art.PixelAt(left + 19, top + 19);
+          const int middle = (255 * 3 + fill.red + fill.green + fill.blue) / 2;
+          auto lit = [&](rgb_color c) { return c.red + c.green + c.blue > middle; };
+          letter += lit(art.PixelAt(x, y));
+          vectorLetter += lit(vector.PixelAt(x, y));
+        }
+      }
+      EXPECT_GT(letter, 10) << left << ", " << top;
+      EXPECT_GT(vectorLetter, letter / 2) << left << ", " << top;
+      EXPECT_LT(vectorLetter, letter * 2) << left << ", " << top;
+    }
+  }
+}
+
 // A picture whose every pixel differs from its neighbours, so that a pixel taken from the
 // wrong place shows.
 Canvas Pattern(int side) {

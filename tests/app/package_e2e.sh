@@ -82,8 +82,15 @@ expected=(/usr/games/zorvane /usr/games/zorvane-solve "/usr/share/applications/$
           "/usr/share/metainfo/$app_id.metainfo.xml" /usr/share/man/man6/zorvane.6.gz
           /usr/share/man/man6/zorvane-solve.6.gz
           /usr/share/doc/zorvane/copyright /usr/share/doc/zorvane/changelog.gz)
-for size in 16 24 32 48 64 128 256; do
-  expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/zorvane.png")
+for size in 16 24 32 48 64 128 256 512; do
+  expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+done
+expected+=("/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+           "/usr/share/icons/hicolor/symbolic/apps/$app_id-symbolic.svg")
+mapfile -t languages < <(grep -E '^[a-zA-Z_@]+$' "$src/po/LINGUAS")
+(( ${#languages[@]} >= 6 )) || fail "po/LINGUAS names ${languages[*]} only"
+for language in "${languages[@]}"; do
+  expected+=("/usr/share/locale/$language/LC_MESSAGES/zorvane.mo")
 done
 for file in "${expected[@]}"; do
   grep -qxF "$file" "$out/files.txt" || fail "the package lacks $file"
@@ -100,12 +107,31 @@ done
 
 desktop="$root/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$desktop" >&2 || fail "desktop-file-validate rejects the entry"
-exec_line=$(grep -m1 '^Exec=' "$desktop")
-[[ ${exec_line//\"/} == Exec=/usr/games/zorvane ]] || fail "the entry's $exec_line"
+# By name, as the peers' entries start their games: /usr/games is on a session's PATH.
+for line in Exec=zorvane TryExec=zorvane StartupNotify=false "Icon=$app_id"; do
+  grep -qx "$line" "$desktop" || fail "the entry has no $line line"
+done
 grep -qx 'Categories=.*Game;.*' "$desktop" || fail "the entry is not among the games"
+for language in "${languages[@]}"; do
+  for key in Name GenericName Comment Keywords; do
+    grep -q "^$key\[$language\]=." "$desktop" || fail "the entry has no $key[$language]"
+  done
+done
 metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
-appstreamcli validate --no-net "$metainfo" >"$out/appstream.txt" 2>&1 ||
+# No error and no warning even when pedantic; its notes are kept in appstream.txt.
+appstreamcli validate --pedantic --no-net "$metainfo" >"$out/appstream.txt" 2>&1 || true
+if grep -E '^[EW]: ' "$out/appstream.txt" >&2; then fail "appstreamcli reports the lines above"; fi
+grep -q 'Validation was successful' "$out/appstream.txt" ||
   { cat "$out/appstream.txt" >&2; fail "appstreamcli rejects the metadata"; }
+for language in "${languages[@]}"; do
+  grep -q "<summary xml:lang=\"$language\">" "$metainfo" ||
+    fail "the metadata's summary is not in $language"
+done
+version_line=$(head -n 1 "$tree/debian/changelog")
+[[ $version_line =~ \(([^\)-]+) ]] &&
+  grep -q "<release version=\"${BASH_REMATCH[1]}\"" "$metainfo" ||
+  fail "the metadata's releases do not start with debian/changelog's ${BASH_REMATCH[1]-}"
+grep -q '<binary>zorvane-solve</binary>' "$metainfo" || fail "the metadata does not provide the solver"
 grep -q "<id>$app_id</id>" "$metainfo" || fail "the metadata's id is not $app_id"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
   fail "the metadata does not launch the desktop entry"
@@ -133,11 +159,12 @@ x_start 1280x1024x24 || fail "Xvfb did not start"
 unset XAUTHORITY
 
 window=
-# start RUN: the game as the player, its output in RUN-stdout.txt and RUN-stderr.txt.
+# start RUN [LANG]: the game as the player, in LANG (C.UTF-8), its output in RUN-stdout.txt and
+# RUN-stderr.txt.
 start() {
   step "start $1"
   (cd "$work" && exec "${player[@]}" env -i DISPLAY="$DISPLAY" HOME="$home" \
-     XDG_DATA_HOME="$data" XDG_CACHE_HOME="$home/cache" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+     XDG_DATA_HOME="$data" XDG_CACHE_HOME="$home/cache" PATH=/usr/bin:/bin LANG="${2:-C.UTF-8}" \
      "$root/usr/games/zorvane" >"$out/$1-stdout.txt" 2>"$out/$1-stderr.txt") &
   pid=$!
   window=$(timeout 60 xdotool search --sync --name '^Zorvane Vovodid$' | head -n 1) ||
@@ -223,6 +250,17 @@ timeout 20 "$scores" table "$out/table.png" "$data/zorvane" 2>"$out/table.log" |
   fail "the table shown is not the one in the data folder: $(cat "$out/table.log")"
 close third
 [[ $(md5sum <"$file") == "$saved" ]] || fail "the third start changed the score file"
+
+# A German player, on a machine where that locale is not even generated: the menus come from
+# the system's catalog. Their titles against the English ones of the third start's board.
+titles() { convert "$1" -crop 200x18+0+0 +repage "$2"; }
+titles "$shot" "$out/english.png"
+start german de_DE.UTF-8
+within 30 shows board "$out/german-board.png" || fail "the German start does not show the board"
+titles "$out/german-board.png" "$out/german.png"
+differ=$(compare -metric AE "$out/english.png" "$out/german.png" null: 2>&1 || true)
+[[ $differ =~ ^[0-9]+$ ]] && (( differ > 0 )) || fail "the menus are not in German ($differ)"
+close german
 
 echo "package_e2e: $(basename "$deb") built and lintian clean; as an ordinary user with the" \
      "game's folder read-only, $name saved $score points after $moves moves in" \
