@@ -8,16 +8,15 @@
 
 namespace {
 
-// The catalogs: in the system's locale folder for a package's install, else in "locale" beside
-// the executable, where a build tree and a player's own install (which may move) have them.
+// The catalogs, found from the executable's folder, so that an install may move as a whole: in
+// "locale" beside it in a build tree and a player's own install, in the system's locale folder
+// (/usr/games/../share/locale) in a package's.
 std::string CatalogFolder() {
-#ifdef ZV_SYSTEM_CATALOG_DIR
-  return ZV_SYSTEM_CATALOG_DIR;
-#else
   entry_ref executable;
-  if (zv_executable_ref(&executable) != B_OK) return "locale";
-  return (std::filesystem::path(executable.path).parent_path() / "locale").string();
-#endif
+  if (zv_executable_ref(&executable) != B_OK) return ZV_CATALOG_FROM_EXECUTABLE;
+  return (std::filesystem::path(executable.path).parent_path() / ZV_CATALOG_FROM_EXECUTABLE)
+      .lexically_normal()
+      .string();
 }
 
 }  // namespace
