@@ -7,8 +7,8 @@
 #include <optional>
 #include <thread>
 
-#include "engine/HintSearch.h"
-#include "engine/SearchBoard.h"
+#include "engine/search/HintSearch.h"
+#include "engine/search/SearchBoard.h"
 #include "toolkit/app/ActivityObserver.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/support/SupportDefs.h"

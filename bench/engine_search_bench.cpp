@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "engine/MatchEngine.h"
-#include "engine/NestedSearch.h"
-#include "engine/SearchBoard.h"
-#include "engine/SearchMoves.h"
+#include "engine/search/NestedSearch.h"
+#include "engine/search/SearchBoard.h"
+#include "engine/search/SearchMoves.h"
 
 namespace {
 

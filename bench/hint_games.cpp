@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/HintSearch.h"
+#include "engine/search/HintSearch.h"
 #include "engine/MatchEngine.h"
-#include "engine/SearchBoard.h"
+#include "engine/search/SearchBoard.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

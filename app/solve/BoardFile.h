@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SearchBoard.h"
+#include "engine/search/SearchBoard.h"
 
 // Parses every board of `text`, the first line of each its top row. On a fault returns false
 // and says why in `error`.

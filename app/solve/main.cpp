@@ -10,7 +10,7 @@
 
 #include "app/solve/BoardFile.h"
 #include "engine/MatchEngine.h"
-#include "engine/Solver.h"
+#include "engine/search/Solver.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "app/HintWorker.h"
 #include "app/MessageCodes.h"
-#include "engine/HintSearch.h"
-#include "engine/SearchBoard.h"
+#include "engine/search/HintSearch.h"
+#include "engine/search/SearchBoard.h"
 #include "tests/app/GameSession.h"
 #include "views/ScoreView.h"
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "engine/NestedSearch.h"
-#include "engine/Nrpa.h"
-#include "engine/SearchBoard.h"
-#include "engine/Solver.h"
+#include "engine/search/NestedSearch.h"
+#include "engine/search/Nrpa.h"
+#include "engine/search/SearchBoard.h"
+#include "engine/search/Solver.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "engine/HintSearch.h"
+#include "engine/search/HintSearch.h"
 #include "engine/MatchEngine.h"
-#include "engine/SearchBoard.h"
-#include "engine/SearchMoves.h"
-#include "engine/Solver.h"
+#include "engine/search/SearchBoard.h"
+#include "engine/search/SearchMoves.h"
+#include "engine/search/Solver.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/MatchEngine.h"
-#include "engine/SearchBoard.h"
-#include "engine/SearchMoves.h"
+#include "engine/search/SearchBoard.h"
+#include "engine/search/SearchMoves.h"
 
 namespace {
 

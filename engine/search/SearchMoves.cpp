@@ -1,6 +1,6 @@
 // Groups and moves on a search board: the engine's exact selection, and the distinct selections
 // that presses can make, cached by the shape of their group.
-#include "engine/SearchMoves.h"
+#include "engine/search/SearchMoves.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The solver: plays a whole board, searching before every press on several threads at once and
 // keeping the best line found across moves.
-#include "engine/Solver.h"
+#include "engine/search/Solver.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "engine/NestedSearch.h"
-#include "engine/Nrpa.h"
+#include "engine/search/NestedSearch.h"
+#include "engine/search/Nrpa.h"
 
 namespace {
 

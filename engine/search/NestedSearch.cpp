@@ -1,6 +1,6 @@
 // Anytime nested Monte-Carlo search: at each step every move is tried with a search one level
 // down, the best line met so far is followed, and it is kept when the time runs out.
-#include "engine/NestedSearch.h"
+#include "engine/search/NestedSearch.h"
 
 #include <algorithm>
 

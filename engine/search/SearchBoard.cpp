@@ -1,5 +1,5 @@
 // A compact copy of a board for the search: cheap to copy, to find groups on and to play on.
-#include "engine/SearchBoard.h"
+#include "engine/search/SearchBoard.h"
 
 #include "engine/MatchEngine.h"
 

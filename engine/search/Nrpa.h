@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/NestedSearch.h"
-#include "engine/SearchBoard.h"
-#include "engine/SearchMoves.h"
+#include "engine/search/NestedSearch.h"
+#include "engine/search/SearchBoard.h"
+#include "engine/search/SearchMoves.h"
 
 class Nrpa {
 public:

@@ -1,5 +1,5 @@
 // The hint: the press that the search recommends on the game's board, found within a budget.
-#include "engine/HintSearch.h"
+#include "engine/search/HintSearch.h"
 
 #include <chrono>
 

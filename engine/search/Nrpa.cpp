@@ -1,6 +1,6 @@
 // Nested rollout policy adaptation: playouts drawn from a policy over moves, and at each level
 // the policy pulled towards the best line met so far.
-#include "engine/Nrpa.h"
+#include "engine/search/Nrpa.h"
 
 #include <algorithm>
 #include <cmath>

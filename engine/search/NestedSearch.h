@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/SearchBoard.h"
-#include "engine/SearchMoves.h"
+#include "engine/search/SearchBoard.h"
+#include "engine/search/SearchMoves.h"
 
 // A line of presses from some board, as board indexes, and the points it makes there.
 struct SearchLine {

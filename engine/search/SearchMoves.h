@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/SearchBoard.h"
+#include "engine/search/SearchBoard.h"
 
 // The selection that a press on `index` makes, exactly as the engine's group search marks it:
 // under the game's rules a group with a loop can come out cut short, and which cells it keeps

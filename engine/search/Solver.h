@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/SearchBoard.h"
+#include "engine/search/SearchBoard.h"
 
 // Nested Monte-Carlo search before every press, or one nested rollout policy adaptation for
 // the whole board whose line is then played out.
