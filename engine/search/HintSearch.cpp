@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+#include "engine/search/NestedSearch.h"
+
 HintSearch::HintSearch(uint64_t seed) : fSeed(seed), fLineStart(SearchRules::kGame, 0, 0) {}
 
 namespace {

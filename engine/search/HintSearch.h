@@ -10,8 +10,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/search/NestedSearch.h"
 #include "engine/search/SearchBoard.h"
+#include "engine/search/SearchTypes.h"
 
 struct HintBudget {
   double seconds = 0.1;

@@ -3,39 +3,21 @@
 #include "engine/search/NestedSearch.h"
 
 #include <algorithm>
+#include <atomic>
 
-int32_t PlayLine(SearchBoard& board, const std::vector<uint16_t>& presses, size_t from,
-                 size_t count) {
-  int32_t points = 0;
-  CellMask cells;
-  const size_t end = std::min(presses.size(), count == SIZE_MAX ? presses.size() : from + count);
-  for (size_t i = from; i < end; i++) {
-    const int size = Select(board, presses[i], cells);
-    if (size == 0) return -1;
-    points += board.Remove(cells, size);
-  }
-  return points;
-}
-
-bool NestedSearch::Stopped() {
-  if (fStopped) return true;
-  if (fLimits.Reached(fPlayouts - fLimitBase)) fStopped = true;
-  return fStopped;
-}
+#include "engine/search/FanOut.h"
 
 int32_t NestedSearch::Playout(SearchBoard& board, std::vector<uint16_t>& presses) {
   fPlayouts++;
-  int spared = 1;
-  for (int kind = 2; kind <= 5; kind++)
-    if (board.Count(kind) > board.Count(spared)) spared = kind;
+  int spared = SparedKind(board);
   int32_t points = 0;
   CellMask cells;
   CellMask joined;
-  int from = 0;  // the columns from here on changed with the last removal
+  ChangedColumns changed = ChangedColumns::All();
   for (;;) {
     // Every group equally likely: a random joined cell picks a group by its size, and keeping
     // it with a chance of 2 / size evens that out. Cheaper than finding every group each step.
-    int n = JoinedCells(board, spared, joined, from);
+    int n = JoinedCells(board, spared, joined, changed);
     if (n == 0) {
       n = JoinedCells(board, 0, joined);
       spared = 0;
@@ -57,38 +39,35 @@ int32_t NestedSearch::Playout(SearchBoard& board, std::vector<uint16_t>& presses
       size = SelectAsEngine(board, press, cells);
     presses.push_back(uint16_t(press));
     points += board.Remove(cells, size);
-    from = std::max(cells.FirstColumn() - 1, 0);
+    changed = ChangedColumns::After(cells);
   }
   return points;
 }
 
-SearchLine NestedSearch::Nested(const SearchBoard& board, int level, const SearchLine* seed) {
-  SearchLine best;
-  if (seed) best = *seed;
-  SearchBoard at = board;
+bool NestedSearch::Pass(const SearchBoard& root, MoveFinder& finder, Step& step, SearchLine& best,
+                        const SearchMoves& search) {
+  SearchBoard at = root;
   int32_t points = 0;
   std::vector<uint16_t> played;
-  std::vector<SearchMove>& moves = fMoves[level];
   for (;;) {
-    fFinder.Find(at, moves);
-    if (moves.empty()) {
+    finder.Find(at, step.moves);
+    if (step.moves.empty()) {
       if (points > best.score) best = {played, points};
-      return best;
+      return false;
     }
-    for (const SearchMove& move : moves) {
-      SearchBoard next = at;
-      const int32_t gained = next.Remove(move.cells, move.size);
-      SearchLine below;
-      if (level == 1) below.score = Playout(next, below.presses);
-      else below = Nested(next, level - 1, nullptr);
-      if (points + gained + below.score > best.score) {
-        best.presses = played;
-        best.presses.push_back(move.press);
-        best.presses.insert(best.presses.end(), below.presses.begin(), below.presses.end());
-        best.score = points + gained + below.score;
-      }
-      if (Stopped()) return best;
+    step.lines.resize(step.moves.size());
+    step.searched.assign(step.moves.size(), 0);
+    const bool stopped = search(at, step);
+    // In move order, so the answer never depends on which thread took which move.
+    for (size_t i = 0; i < step.moves.size(); i++) {
+      const SearchLine& line = step.lines[i];
+      if (!step.searched[i] || points + line.score <= best.score) continue;
+      best.presses = played;
+      best.presses.push_back(step.moves[i].press);
+      best.presses.insert(best.presses.end(), line.presses.begin(), line.presses.end());
+      best.score = points + line.score;
     }
+    if (stopped) return true;
     // The move lists of the levels below are gone by now; re-select the press to follow.
     const uint16_t press = best.presses[played.size()];
     CellMask cells;
@@ -98,35 +77,72 @@ SearchLine NestedSearch::Nested(const SearchBoard& board, int level, const Searc
   }
 }
 
-void NestedSearch::SetLimits(const SearchLimits& limits) {
-  fLimits = limits;
-  fLimitBase = fPlayouts;
-  fStopped = false;
+SearchLine NestedSearch::MoveLine(const SearchBoard& at, const SearchMove& move, int level) {
+  SearchBoard next = at;
+  const int32_t gained = next.Remove(move.cells, move.size);
+  SearchLine line;
+  if (level == 1) line.score = Playout(next, line.presses);
+  else line = Nested(next, level - 1);
+  line.score += gained;
+  return line;
 }
 
-SearchLine NestedSearch::Search(const SearchBoard& board, int level) {
-  if (level <= 0) {
-    SearchBoard at = board;
-    SearchLine line;
-    line.score = Playout(at, line.presses);
-    return line;
-  }
-  return Nested(board, std::min(level, kMaxLevel), nullptr);
+SearchLine NestedSearch::Nested(const SearchBoard& board, int level) {
+  SearchLine best;
+  Pass(board, fFinder, fSteps[level], best, [this, level](const SearchBoard& at, Step& step) {
+    for (size_t i = 0; i < step.moves.size(); i++) {
+      step.lines[i] = MoveLine(at, step.moves[i], level);
+      step.searched[i] = 1;
+      if (Stopped()) return true;
+    }
+    return false;
+  });
+  return best;
 }
 
 void NestedSearch::Run(const SearchBoard& root, int level, const SearchLimits& limits,
                        SearchLine& best) {
-  SetLimits(limits);
+  RunShared({this}, root, level, limits, best);
+}
+
+void NestedSearch::RunShared(const std::vector<NestedSearch*>& searches, const SearchBoard& root,
+                             int level, const SearchLimits& limits, SearchLine& best) {
+  for (NestedSearch* search : searches) search->fClock.Start(limits, search->fPlayouts);
   if (!root.HasMove()) {
     best = {{}, 0};
     return;
   }
   level = std::clamp(level, 1, kMaxLevel);
+  auto playouts = [&] {
+    int64_t n = 0;
+    for (const NestedSearch* search : searches) n += search->fPlayouts;
+    return n;
+  };
+  // Every thread takes the next move not yet taken, so a long search of one move holds up no
+  // other thread.
+  const SearchMoves shared = [&](const SearchBoard& at, Step& step) {
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stopped{false};
+    FanOut(searches.size(), [&](size_t t) {
+      NestedSearch& search = *searches[t];
+      for (size_t i; (i = next.fetch_add(1)) < step.moves.size();) {
+        step.lines[i] = search.MoveLine(at, step.moves[i], level);
+        step.searched[i] = 1;
+        if (search.Stopped()) {
+          stopped = true;
+          return;
+        }
+      }
+    });
+    return stopped.load();
+  };
+  // The top level's moves and finder are the first search's: its own levels start one below.
+  NestedSearch& first = *searches[0];
   // With no limit at all, one pass: passes would otherwise repeat for ever. So would passes
   // that play no playout, as near the end, where every line ends within the levels.
   int64_t before;
   do {
-    before = fPlayouts;
-    best = Nested(root, level, best.score >= 0 ? &best : nullptr);
-  } while (limits.Limited() && !Stopped() && fPlayouts != before);
+    before = playouts();
+  } while (!Pass(root, first.fFinder, first.fSteps[level], best, shared) && limits.Limited() &&
+           !first.Stopped() && playouts() != before);
 }

@@ -2,61 +2,13 @@
 // down, the best line met so far is followed, and it is kept when the time runs out.
 #pragma once
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/search/SearchBoard.h"
 #include "engine/search/SearchMoves.h"
-
-// A line of presses from some board, as board indexes, and the points it makes there.
-struct SearchLine {
-  std::vector<uint16_t> presses;
-  int32_t score = -1;  // -1: no line yet
-};
-
-// When a search must stop: at the deadline, after a number of playouts, or when asked to.
-struct SearchLimits {
-  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
-  int64_t playouts = 0;  // 0: no limit
-  const std::atomic<bool>* cancel = nullptr;
-
-  // True once a search that has made `playouts` playouts under these limits must stop.
-  bool Reached(int64_t playouts) const {
-    return (cancel && cancel->load(std::memory_order_relaxed)) ||
-           (this->playouts > 0 && playouts >= this->playouts) ||
-           (deadline != std::chrono::steady_clock::time_point::max() &&
-            std::chrono::steady_clock::now() >= deadline);
-  }
-  bool Limited() const {
-    return playouts > 0 || cancel || deadline != std::chrono::steady_clock::time_point::max();
-  }
-};
-
-// A small, fast generator; the search's answers depend on nothing else, so a fixed seed and a
-// playout limit give the same answer every time.
-class SearchRandom {
-public:
-  // The seed is mixed first: nearby seeds, as the solver's threads get, must not give streams
-  // that are one another shifted by a step.
-  explicit SearchRandom(uint64_t seed) : fState(Mix(seed ^ 0x632BE59BD9B4E019ull)) {}
-  uint64_t Next() { return Mix(fState += 0x9E3779B97F4A7C15ull); }
-  uint32_t Below(uint32_t n) { return uint32_t((Next() >> 32) * n >> 32); }
-
-  static uint64_t Mix(uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-
-private:
-  uint64_t fState;
-};
-
-// Plays the line's presses on `board`; returns the points, or -1 if a press selects nothing.
-int32_t PlayLine(SearchBoard& board, const std::vector<uint16_t>& presses, size_t from = 0,
-                 size_t count = SIZE_MAX);
+#include "engine/search/SearchTypes.h"
 
 class NestedSearch {
 public:
@@ -69,26 +21,45 @@ public:
   // one whole pass.
   void Run(const SearchBoard& root, int level, const SearchLimits& limits, SearchLine& best);
 
-  // The line that one search at `level` finds from `board`: a playout at level 0. For a caller
-  // that spreads the top level over threads; SetLimits first.
-  SearchLine Search(const SearchBoard& board, int level);
-  void SetLimits(const SearchLimits& limits);
+  // The same passes with the top level shared out over several searches, one thread each: at
+  // each step the moves are taken in turn by whichever thread is free and searched one level
+  // down, and their lines are weighed in move order. The limits count each search's playouts
+  // on its own; the first search to reach them ends the pass.
+  static void RunShared(const std::vector<NestedSearch*>& searches, const SearchBoard& root,
+                        int level, const SearchLimits& limits, SearchLine& best);
 
   // One random game from `board`, every group equally likely, sparing the kind with the most
   // pieces at the start until only its groups remain.
   int32_t Playout(SearchBoard& board, std::vector<uint16_t>& presses);
 
   int64_t Playouts() const { return fPlayouts; }
-  bool Stopped();
+  bool Stopped() { return fClock.Stopped(fPlayouts); }
 
 private:
-  SearchLine Nested(const SearchBoard& board, int level, const SearchLine* seed);
+  // One step's moves, and the line each one starts as far as it was searched.
+  struct Step {
+    std::vector<SearchMove> moves;
+    std::vector<SearchLine> lines;
+    std::vector<char> searched;
+  };
+  // Fills the lines of the step's moves from `at` and marks the ones it searched; returns true
+  // when the search stopped.
+  using SearchMoves = std::function<bool(const SearchBoard& at, Step& step)>;
+
+  // One pass from `root`, the step loop of every level: each step's moves are searched by
+  // `search`, `best` takes any better line they start, and its next press is followed. Returns
+  // true when the search stopped before the end of the line, `best` the best line met.
+  static bool Pass(const SearchBoard& root, MoveFinder& finder, Step& step, SearchLine& best,
+                   const SearchMoves& search);
+  // The best line of one pass at `level` from `board`, every move searched on this thread.
+  SearchLine Nested(const SearchBoard& board, int level);
+  // The line `move` starts from `at`: its points, then a search at `level - 1` after it, which
+  // at level 0 is a playout.
+  SearchLine MoveLine(const SearchBoard& at, const SearchMove& move, int level);
 
   SearchRandom fRandom;
   MoveFinder fFinder;
-  SearchLimits fLimits;
+  StopClock fClock;
   int64_t fPlayouts = 0;
-  int64_t fLimitBase = 0;
-  bool fStopped = false;
-  std::vector<SearchMove> fMoves[kMaxLevel + 1];
+  Step fSteps[kMaxLevel + 1];
 };

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
+
+#include "engine/search/FanOut.h"
 
 uint32_t Nrpa::Code(const SearchMove& move) {
   // A group's columns are contiguous, so its lanes run from that of its first cell.
@@ -13,11 +14,6 @@ uint32_t Nrpa::Code(const SearchMove& move) {
        l++)
     h = (h ^ (uint64_t(move.cells.lanes[l]) | uint64_t(l) << 16)) * 0x100000001B3ull;
   return uint32_t(SearchRandom::Mix(h) >> (64 - kCodeBits));
-}
-
-bool Nrpa::Stopped() {
-  if (!fStopped && fLimits.Reached(fPlayouts - fLimitBase)) fStopped = true;
-  return fStopped;
 }
 
 double Nrpa::Weight(const Policy& policy, uint32_t code) {
@@ -35,7 +31,7 @@ void Nrpa::NewStamp() {
   }
 }
 
-double Nrpa::Legal(const SearchBoard& board, const Policy& policy, int changed) {
+double Nrpa::Legal(const SearchBoard& board, const Policy& policy, ChangedColumns changed) {
   fFinder.Find(board, fMoves, changed);
   const bool others = std::any_of(fMoves.begin(), fMoves.end(),
                                   [&](const SearchMove& m) { return m.kind != fSpared; });
@@ -60,7 +56,7 @@ Nrpa::Line Nrpa::Playout(const Policy& policy) {
   SearchBoard at = fRoot;
   // The policy stays as it is for the whole playout: a move's weight, once worked out, holds.
   NewStamp();
-  int changed = 0;
+  ChangedColumns changed = ChangedColumns::All();
   for (;;) {
     const double sum = Legal(at, policy, changed);
     if (fChoices.empty()) break;
@@ -73,7 +69,7 @@ Nrpa::Line Nrpa::Playout(const Policy& policy) {
     out.legal.insert(out.legal.end(), fCodes.begin(), fCodes.end());
     out.ends.push_back(uint32_t(out.legal.size()));
     out.line.score += at.Remove(move.cells, move.size);
-    changed = move.cells.FirstColumn();
+    changed = ChangedColumns::After(move.cells);
   }
   return out;
 }
@@ -115,61 +111,47 @@ Nrpa::Line Nrpa::Search(int level, Policy& policy) {
   return best;
 }
 
-int Nrpa::SparedKind(const SearchBoard& root, int team) {
-  int kinds[5] = {1, 2, 3, 4, 5};
-  // Most pieces first, ties to the lower kind.
-  std::stable_sort(kinds, kinds + 5, [&](int a, int b) { return root.Count(a) > root.Count(b); });
-  int close = 1;
-  while (close < 5 && root.Count(kinds[close]) * 10 >= root.Count(kinds[0]) * 9) close++;
-  return kinds[team % close];
-}
-
 void Nrpa::Start(const SearchBoard& root, const SearchLimits& limits) {
-  fLimits = limits;
-  fLimitBase = fPlayouts;
-  fStopped = false;
+  fClock.Start(limits, fPlayouts);
   fRoot = root;
   fSpared = SparedKind(root, fTeam);
 }
 
-void Nrpa::Run(const SearchBoard& root, int level, const SearchLimits& limits, SearchLine& best) {
-  Start(root, limits);
-  level = std::clamp(level, 1, kMaxLevel);
+void Nrpa::RunAlone(int level, SearchLine& best) {
   do {
     Policy policy(size_t(1) << kCodeBits, 0.0f);
     Line line = Search(level, policy);
     if (line.line.score > best.score) best = std::move(line.line);
-  } while (limits.Limited() && !Stopped());
+  } while (fClock.Limits().Limited() && !Stopped());
 }
 
-void Nrpa::RunShared(std::vector<Nrpa>& searches, const SearchBoard& root, int level,
+void Nrpa::Run(const SearchBoard& root, int level, const SearchLimits& limits, SearchLine& best) {
+  RunShared({this}, root, level, limits, best);
+}
+
+void Nrpa::RunShared(const std::vector<Nrpa*>& searches, const SearchBoard& root, int level,
                      const SearchLimits& limits, SearchLine& best) {
   level = std::clamp(level, 1, kMaxLevel);
+  for (Nrpa* search : searches) search->Start(root, limits);
+  Nrpa& first = *searches[0];
   if (level == 1 || searches.size() == 1) {
-    searches[0].Run(root, level, limits, best);
+    first.RunAlone(level, best);
     return;
   }
-  for (Nrpa& search : searches) search.Start(root, limits);
   std::vector<Line> lines(searches.size());
   do {
     Policy policy(size_t(1) << kCodeBits, 0.0f);
     Line top;
     for (int i = 0; i < kIterations; i++) {
-      auto run = [&](size_t t) {
+      FanOut(searches.size(), [&](size_t t) {
         Policy below = policy;
-        lines[t] = searches[t].Search(level - 1, below);
-      };
-      std::vector<std::thread> workers;
-      for (size_t t = 1; t < searches.size(); t++) workers.emplace_back(run, t);
-      run(0);
-      for (std::thread& w : workers) w.join();
-      size_t bestThread = 0;
-      for (size_t t = 1; t < lines.size(); t++)
-        if (lines[t].line.score > lines[bestThread].line.score) bestThread = t;
-      if (lines[bestThread].line.score >= top.line.score) top = std::move(lines[bestThread]);
-      if (searches[0].Stopped()) break;
-      searches[0].Adapt(policy, top);
+        lines[t] = searches[t]->Search(level - 1, below);
+      });
+      Line& found = lines[Highest(lines, [](const Line& l) { return l.line.score; })];
+      if (found.line.score >= top.line.score) top = std::move(found);
+      if (first.Stopped()) break;
+      first.Adapt(policy, top);
     }
     if (top.line.score > best.score) best = std::move(top.line);
-  } while (limits.Limited() && !searches[0].Stopped());
+  } while (limits.Limited() && !first.Stopped());
 }

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/search/NestedSearch.h"
 #include "engine/search/SearchBoard.h"
 #include "engine/search/SearchMoves.h"
+#include "engine/search/SearchTypes.h"
 
 class Nrpa {
 public:
@@ -21,12 +21,6 @@ public:
   explicit Nrpa(uint64_t seed, int team = 0)
       : fRandom(seed), fRoot(SearchRules::kBenchmark, 0, 0), fTeam(team) {}
 
-  // The kind a team's playouts keep for last, so its groups can grow big before they go: the
-  // most numerous kind, but where others have nearly as many pieces (nine tenths or more) the
-  // teams take those in turn, most numerous first, since which of them pays best differs from
-  // board to board.
-  static int SparedKind(const SearchBoard& root, int team);
-
   // Runs searches at `level` (1 to kMaxLevel) from `root`, each from an empty policy, one after
   // another until the limits end them, and keeps the best line in `best` (a line from `root`
   // or none). An unfinished search still gives the best line it met. With no limits, one search.
@@ -38,7 +32,7 @@ public:
   // its iterations runs one search of the level below on every thread from the same policy,
   // and the best of them counts as the iteration's line. Ties go to the lowest thread, so a
   // playout limit gives the same answer every time.
-  static void RunShared(std::vector<Nrpa>& searches, const SearchBoard& root, int level,
+  static void RunShared(const std::vector<Nrpa*>& searches, const SearchBoard& root, int level,
                         const SearchLimits& limits, SearchLine& best);
 
   // A move's code: its kind and its cells where they lie, hashed to a slot of the policy.
@@ -57,27 +51,27 @@ private:
   };
 
   void Start(const SearchBoard& root, const SearchLimits& limits);
+  // Run's searches, one after another, at a level already in range.
+  void RunAlone(int level, SearchLine& best);
   Line Search(int level, Policy& policy);
   Line Playout(const Policy& policy);
   void Adapt(Policy& policy, const Line& best);
   // The moves a playout may choose on `board`, with their codes and weights under `policy`:
-  // the spared kind only once nothing else is left. Returns the weights' sum. `changed` is the
-  // first column the playout's last removal touched (0 before its first).
-  double Legal(const SearchBoard& board, const Policy& policy, int changed);
+  // the spared kind only once nothing else is left. Returns the weights' sum. `changed`: what the
+  // playout's last removal changed.
+  double Legal(const SearchBoard& board, const Policy& policy, ChangedColumns changed);
   // exp(policy[code]), worked out once a stamp: a new stamp whenever the policy may have moved.
   double Weight(const Policy& policy, uint32_t code);
   void NewStamp();
-  bool Stopped();
+  bool Stopped() { return fClock.Stopped(fPlayouts); }
 
   SearchRandom fRandom;
   MoveFinder fFinder;
   SearchBoard fRoot;
   int fTeam;
   int fSpared = 0;
-  SearchLimits fLimits;
+  StopClock fClock;
   int64_t fPlayouts = 0;
-  int64_t fLimitBase = 0;
-  bool fStopped = false;
   std::vector<SearchMove> fMoves;
   // The moves a playout may choose now, as places in fMoves, with their codes and weights.
   std::vector<uint16_t> fChoices;

@@ -165,7 +165,8 @@ private:
 
 }  // namespace
 
-int JoinedCells(const SearchBoard& board, int spared, CellMask& cells, int fromColumn) {
+int JoinedCells(const SearchBoard& board, int spared, CellMask& cells, ChangedColumns changed) {
+  const int fromColumn = changed.From();
   if (fromColumn == 0) cells.Clear();
   else
     memset(cells.lanes + fromColumn + 1, 0,
@@ -180,10 +181,9 @@ int JoinedCells(const SearchBoard& board, int spared, CellMask& cells, int fromC
   return count;
 }
 
-void GroupScan::Scan(const SearchBoard& board, int changed) {
-  // The first column searched again: the one left of the change, whose groups may have met new
-  // neighbours. Groups wholly left of it are kept; none of their cells is searched again.
-  const int start = changed > 0 ? changed - 1 : 0;
+void GroupScan::Scan(const SearchBoard& board, ChangedColumns changed) {
+  // Groups wholly left of the changed columns are kept; none of their cells is searched again.
+  const int start = changed.From();
   int kept = 0;
   for (int g = 0; g < (start > 0 ? count : 0); g++) {
     if (groups[g].lastLane > start) continue;
@@ -251,7 +251,8 @@ const std::vector<MoveFinder::Choice>& MoveFinder::Choices(const CellMask& group
   return fShapes.emplace(std::move(key), std::move(choices)).first->second;
 }
 
-void MoveFinder::Find(const SearchBoard& board, std::vector<SearchMove>& moves, int changed) {
+void MoveFinder::Find(const SearchBoard& board, std::vector<SearchMove>& moves,
+                      ChangedColumns changed) {
   moves.clear();
   fScan.Scan(board, changed);
   for (int g = 0; g < fScan.count; g++) {

@@ -2,6 +2,7 @@
 // that presses can make, cached by the shape of their group.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -20,11 +21,30 @@ int FloodGroup(const SearchBoard& board, int index, CellMask& cells, int* edges 
 // The selection under the board's rules: the flood fill when no loop can cut it short.
 int Select(const SearchBoard& board, int index, CellMask& cells);
 
+// The columns whose groups a removal may have changed: from the one left of the removal's
+// first cell, whose groups may have met new neighbours, to the right end; the columns left of
+// that are as they were. Made only from the removed cells or as "all", so no caller can count
+// the first column one off.
+class ChangedColumns {
+public:
+  static ChangedColumns All() { return ChangedColumns(0); }
+  static ChangedColumns After(const CellMask& removed) {
+    return ChangedColumns(std::max(removed.FirstColumn() - 1, 0));
+  }
+  // The first column to search again.
+  int From() const { return fFrom; }
+
+private:
+  explicit ChangedColumns(int from) : fFrom(from) {}
+  int fFrom;
+};
+
 // Every cell that belongs to a group of two or more, leaving out the kind `spared` (0 leaves
 // out nothing); returns how many. No fill: each column's neighbours are compared eight at once.
-// Lanes left of `fromColumn` are kept as they are: after a removal only the columns from the
-// one left of the first changed column need finding again.
-int JoinedCells(const SearchBoard& board, int spared, CellMask& cells, int fromColumn = 0);
+// With `changed`, `cells` holds the last call's answer on the board before a removal, and only
+// the changed columns are found again.
+int JoinedCells(const SearchBoard& board, int spared, CellMask& cells,
+                ChangedColumns changed = ChangedColumns::All());
 
 // The groups of two or more cells, found in one pass; what a playout needs to pick one.
 struct GroupScan {
@@ -39,11 +59,10 @@ struct GroupScan {
   int count = 0;
   Group groups[SearchBoard::kMaxColumns * SearchBoard::kMaxRows / 2];
 
-  // Finds every group of `board`. A removal leaves the columns left of its first cell as they
-  // were, so a group found last time that lies wholly left of the column before that one
-  // cannot have changed: with `changed` the first column the last removal touched, those
-  // groups are kept, first and in their order, and only the rest is found again.
-  void Scan(const SearchBoard& board, int changed = 0);
+  // Finds every group of `board`. With `changed`, after a removal from the board of the last
+  // call: a group found last time that lies wholly left of the changed columns cannot have
+  // changed, so those are kept, first and in their order, and only the rest is found again.
+  void Scan(const SearchBoard& board, ChangedColumns changed = ChangedColumns::All());
 };
 
 struct SearchMove {
@@ -58,9 +77,9 @@ struct SearchMove {
 // One per search thread.
 class MoveFinder {
 public:
-  // `changed` as for GroupScan::Scan: after a removal from the board of the last call, the
-  // first column it touched; 0 finds everything afresh.
-  void Find(const SearchBoard& board, std::vector<SearchMove>& moves, int changed = 0);
+  // `changed` as for GroupScan::Scan.
+  void Find(const SearchBoard& board, std::vector<SearchMove>& moves,
+            ChangedColumns changed = ChangedColumns::All());
   size_t CachedShapes() const { return fShapes.size(); }
 
 private:

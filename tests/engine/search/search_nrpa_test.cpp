@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "engine/search/NestedSearch.h"
 #include "engine/search/Nrpa.h"
 #include "engine/search/SearchBoard.h"
+#include "engine/search/SearchTypes.h"
 #include "engine/search/Solver.h"
 
 namespace {
@@ -157,7 +157,7 @@ TEST(SearchNrpa, TeamsTakeTurnsOnlyAmongKindsThatComeClose) {
       for (int n = 0; n < c.counts[kind - 1]; n++, cell++) board.Put(cell / 15, cell % 15, kind);
     board.Settle();
     for (int team = 0; team < 5; team++)
-      EXPECT_EQ(Nrpa::SparedKind(board, team), c.spared[team])
+      EXPECT_EQ(SparedKind(board, team), c.spared[team])
           << "team " << team << " of counts " << c.counts[0] << " " << c.counts[1] << " ...";
   }
 }

@@ -145,7 +145,7 @@ TEST(SearchSelection, EqualsTheEngineOnEveryPressOfRandomGames) {
         ASSERT_EQ(b.Remove(m.cells, m.size), e.fCurrentPlay);
         ASSERT_TRUE(b == SearchBoard::FromEngine(e)) << "the boards part after a removal";
         ASSERT_EQ(b.HasMove(), !e.GameOver());
-        incremental.Find(b, found, m.cells.FirstColumn());
+        incremental.Find(b, found, ChangedColumns::After(m.cells));
         std::vector<SearchMove> afresh;
         finder.Find(b, afresh);
         ASSERT_NO_FATAL_FAILURE(ExpectSameMoves(found, afresh));
