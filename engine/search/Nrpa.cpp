@@ -119,7 +119,7 @@ void Nrpa::Start(const SearchBoard& root, const SearchLimits& limits) {
 
 void Nrpa::RunAlone(int level, SearchLine& best) {
   do {
-    Policy policy(size_t(1) << kCodeBits, 0.0f);
+    Policy policy = EmptyPolicy();
     Line line = Search(level, policy);
     if (line.line.score > best.score) best = std::move(line.line);
   } while (fClock.Limits().Limited() && !Stopped());
@@ -140,7 +140,7 @@ void Nrpa::RunShared(const std::vector<Nrpa*>& searches, const SearchBoard& root
   }
   std::vector<Line> lines(searches.size());
   do {
-    Policy policy(size_t(1) << kCodeBits, 0.0f);
+    Policy policy = EmptyPolicy();
     Line top;
     for (int i = 0; i < kIterations; i++) {
       FanOut(searches.size(), [&](size_t t) {

@@ -39,7 +39,8 @@ public:
   static uint32_t Code(const SearchMove& move);
   static constexpr int kCodeBits = 17;
 
-private:
+  // The two steps every level is made of, open so that each can be checked on its own.
+  // A weight per move code, a move's chance in a playout growing with exp(weight).
   using Policy = std::vector<float>;
   struct Line {
     SearchLine line;
@@ -49,13 +50,19 @@ private:
     std::vector<uint32_t> legal;
     std::vector<uint32_t> ends;
   };
-
+  static Policy EmptyPolicy() { return Policy(size_t(1) << kCodeBits, 0.0f); }
+  // Sets the board the playouts start from, and the limits that Stopped() watches.
   void Start(const SearchBoard& root, const SearchLimits& limits);
+  // One game from the root, each move drawn with its chance under `policy`.
+  Line Playout(const Policy& policy);
+  // Pulls `policy` towards `best`: at every step the chosen move's weight up by kAlpha, and
+  // every move the step could choose down by kAlpha times its chance there.
+  void Adapt(Policy& policy, const Line& best);
+
+private:
   // Run's searches, one after another, at a level already in range.
   void RunAlone(int level, SearchLine& best);
   Line Search(int level, Policy& policy);
-  Line Playout(const Policy& policy);
-  void Adapt(Policy& policy, const Line& best);
   // The moves a playout may choose on `board`, with their codes and weights under `policy`:
   // the spared kind only once nothing else is left. Returns the weights' sum. `changed`: what the
   // playout's last removal changed.

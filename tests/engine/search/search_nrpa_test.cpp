@@ -2,6 +2,8 @@
 // a plain model of those rules written here, scores exactly what it claims and plays to the end.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
 #include <vector>
 
 #include "engine/search/Nrpa.h"
@@ -112,6 +114,47 @@ TEST(SearchNrpa, SolvedLineReplaysInThePlainRulesToItsTotal) {
     ASSERT_EQ(again.moves.size(), s.moves.size());
     for (size_t i = 0; i < s.moves.size(); i++) EXPECT_EQ(again.moves[i].column, s.moves[i].column);
   }
+}
+
+// A line's chance under a policy, worked out from the steps it kept.
+double LineChance(const Nrpa::Policy& policy, const Nrpa::Line& line) {
+  double chance = 1;
+  uint32_t from = 0;
+  for (size_t k = 0; k < line.codes.size(); k++) {
+    double sum = 0;
+    for (uint32_t i = from; i < line.ends[k]; i++) sum += std::exp(double(policy[line.legal[i]]));
+    chance *= std::exp(double(policy[line.codes[k]])) / sum;
+    from = line.ends[k];
+  }
+  return chance;
+}
+
+// Adapting an empty policy towards a playout's line: at each step the chosen move's weight up
+// by kAlpha and every move the step could choose down by kAlpha / (moves it had), all worked
+// out on the policy as it was. A second adaptation makes the line likelier again.
+TEST(SearchNrpa, AdaptingTowardsALineMakesItLikelier) {
+  PlainBoard plain;
+  const SearchBoard board = Deal(3, 4, plain);
+  Nrpa search(1);
+  search.Start(board, SearchLimits{});
+  Nrpa::Policy policy = Nrpa::EmptyPolicy();
+  const Nrpa::Line line = search.Playout(policy);
+  ASSERT_GT(line.codes.size(), 2u);
+  std::map<uint32_t, double> expected;
+  uint32_t from = 0;
+  for (size_t k = 0; k < line.codes.size(); k++) {
+    expected[line.codes[k]] += Nrpa::kAlpha;
+    for (uint32_t i = from; i < line.ends[k]; i++)
+      expected[line.legal[i]] -= Nrpa::kAlpha / double(line.ends[k] - from);
+    from = line.ends[k];
+  }
+  const double before = LineChance(policy, line);
+  search.Adapt(policy, line);
+  for (const auto& [code, change] : expected) EXPECT_NEAR(policy[code], change, 1e-4) << code;
+  const double once = LineChance(policy, line);
+  EXPECT_GT(once, before);
+  search.Adapt(policy, line);
+  EXPECT_GT(LineChance(policy, line), once);
 }
 
 // A search stopped at its first playout, deep inside its levels, still answers with a whole

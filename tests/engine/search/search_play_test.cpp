@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
-#include "engine/search/HintSearch.h"
 #include "engine/MatchEngine.h"
+#include "engine/search/HintSearch.h"
+#include "engine/search/NestedSearch.h"
+#include "engine/search/Nrpa.h"
 #include "engine/search/SearchBoard.h"
 #include "engine/search/SearchMoves.h"
+#include "engine/search/SearchTypes.h"
 #include "engine/search/Solver.h"
 
 namespace {
@@ -110,6 +115,74 @@ TEST(SearchPlay, CancelledHintFindsNothing) {
   DealSeed(e, 2);
   std::atomic<bool> cancel{true};
   EXPECT_FALSE(HintSearch().Find(SearchBoard::FromEngine(e), HintBudget{10.0, 0}, &cancel).found);
+}
+
+// The line a hint keeps carries the game on: after one hint searched with a budget, hints
+// given one playout each follow the rest of its line, so every one of them still promises the
+// first hint's total and the game scores at least that.
+TEST(SearchPlay, HintsWithoutBudgetFollowTheKeptLine) {
+  MatchEngine e;
+  DealSeed(e, 5);
+  HintSearch search(3);
+  const Hint first = search.Find(SearchBoard::FromEngine(e), HintBudget{10.0, 300});
+  ASSERT_TRUE(first.found);
+  Hint hint = first;
+  for (;;) {
+    const int32_t before = e.GetScore();
+    e.PressCell(hint.column, hint.row);
+    e.PressCell(hint.column, hint.row);
+    ASSERT_EQ(e.GetScore() - before, hint.points);
+    if (e.fGameOver) break;
+    hint = search.Find(SearchBoard::FromEngine(e), HintBudget{0.0, 1});
+    ASSERT_TRUE(hint.found);
+    EXPECT_GE(e.GetScore() + hint.lineScore, first.lineScore);
+  }
+  EXPECT_GE(e.GetScore(), first.lineScore);
+}
+
+// A cancel ends a search that nothing else would end within the hour, at every level of both
+// searches, as soon as the first playout is over; the line met so far is kept. The playout
+// limit is there only so that a search that missed the cancel fails here instead of running on.
+TEST(SearchPlay, CancelEndsAnHourLongSearchAfterItsFirstPlayout) {
+  MatchEngine e;
+  DealSeed(e, 2);
+  const SearchBoard b = SearchBoard::FromEngine(e);
+  std::atomic<bool> cancel{true};
+  SearchLimits limits;
+  limits.deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  limits.playouts = 20000;
+  limits.cancel = &cancel;
+  auto expectOnePlayout = [&](int64_t playouts, const SearchLine& line) {
+    EXPECT_EQ(playouts, 1);
+    SearchBoard replay = b;
+    EXPECT_GT(line.score, 0);
+    EXPECT_EQ(PlayLine(replay, line.presses), line.score);
+  };
+  for (int level = 1; level <= NestedSearch::kMaxLevel; level++) {
+    SCOPED_TRACE(testing::Message() << "nested, level " << level);
+    NestedSearch nested(1);
+    SearchLine line;
+    nested.Run(b, level, limits, line);
+    expectOnePlayout(nested.Playouts(), line);
+  }
+  for (int level = 1; level <= Nrpa::kMaxLevel; level++) {
+    SCOPED_TRACE(testing::Message() << "adaptation, level " << level);
+    Nrpa nrpa(1);
+    SearchLine line;
+    nrpa.Run(b, level, limits, line);
+    expectOnePlayout(nrpa.Playouts(), line);
+  }
+
+  // Set from another thread while the search runs, as the hint's worker is cancelled.
+  cancel = false;
+  limits.playouts = 1000000;
+  NestedSearch nested(1);
+  SearchLine line;
+  std::thread running([&] { nested.Run(b, 2, limits, line); });
+  cancel = true;
+  running.join();
+  EXPECT_LT(nested.Playouts(), limits.playouts);
+  EXPECT_GT(line.score, 0);
 }
 
 // Under the benchmark's rules, on the parallel deeper search, with no limit given: one pass a
