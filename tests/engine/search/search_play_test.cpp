@@ -150,35 +150,31 @@ TEST(SearchPlay, CancelEndsAnHourLongSearchAfterItsFirstPlayout) {
   std::atomic<bool> cancel{true};
   SearchLimits limits;
   limits.deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
-  limits.playouts = 20000;
+  limits.playouts = 2000;
   limits.cancel = &cancel;
-  auto expectOnePlayout = [&](int64_t playouts, const SearchLine& line) {
-    EXPECT_EQ(playouts, 1);
-    SearchBoard replay = b;
-    EXPECT_GT(line.score, 0);
-    EXPECT_EQ(PlayLine(replay, line.presses), line.score);
+  auto everyLevel = [&](auto search, int maxLevel) {
+    for (int level = 1; level <= maxLevel; level++) {
+      SCOPED_TRACE(testing::Message() << "level " << level);
+      auto fresh = search;
+      SearchLine line;
+      fresh.Run(b, level, limits, line);
+      EXPECT_EQ(fresh.Playouts(), 1);
+      SearchBoard replay = b;
+      EXPECT_GT(line.score, 0);
+      EXPECT_EQ(PlayLine(replay, line.presses), line.score);
+    }
   };
-  for (int level = 1; level <= NestedSearch::kMaxLevel; level++) {
-    SCOPED_TRACE(testing::Message() << "nested, level " << level);
-    NestedSearch nested(1);
-    SearchLine line;
-    nested.Run(b, level, limits, line);
-    expectOnePlayout(nested.Playouts(), line);
-  }
-  for (int level = 1; level <= Nrpa::kMaxLevel; level++) {
-    SCOPED_TRACE(testing::Message() << "adaptation, level " << level);
-    Nrpa nrpa(1);
-    SearchLine line;
-    nrpa.Run(b, level, limits, line);
-    expectOnePlayout(nrpa.Playouts(), line);
-  }
+  everyLevel(NestedSearch(1), NestedSearch::kMaxLevel);
+  everyLevel(Nrpa(1), Nrpa::kMaxLevel);
 
-  // Set from another thread while the search runs, as the hint's worker is cancelled.
+  // Set from another thread while the search runs, as the hint's worker is cancelled. The
+  // pause only makes it likely that the search is under way by then.
   cancel = false;
   limits.playouts = 1000000;
   NestedSearch nested(1);
   SearchLine line;
   std::thread running([&] { nested.Run(b, 2, limits, line); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   cancel = true;
   running.join();
   EXPECT_LT(nested.Playouts(), limits.playouts);
