@@ -2,6 +2,8 @@
 // that presses can make, cached by the shape of their group.
 #include "engine/search/SearchMoves.h"
 
+#include <utility>
+
 namespace {
 
 // The engine's neighbour order: it decides where the search goes first, and so what a loop
@@ -248,6 +250,15 @@ const std::vector<MoveFinder::Choice>& MoveFinder::Choices(const CellMask& group
       if (!seen) choices.push_back(choice);
     }
   }
+  // The map's node with its key and list, its bucket, and what the key and the list hold.
+  const size_t bytes = sizeof(std::pair<const std::string, std::vector<Choice>>) +
+                       4 * sizeof(void*) + key.capacity() + choices.capacity() * sizeof(Choice);
+  if (fCacheBytes + bytes > fCacheLimit) {
+    // A new table, not clear(): that keeps the old one's buckets.
+    std::unordered_map<std::string, std::vector<Choice>>().swap(fShapes);
+    fCacheBytes = 0;
+  }
+  fCacheBytes += bytes;
   return fShapes.emplace(std::move(key), std::move(choices)).first->second;
 }
 

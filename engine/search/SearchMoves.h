@@ -77,10 +77,19 @@ struct SearchMove {
 // One per search thread.
 class MoveFinder {
 public:
+  // What the cache may hold. A long search keeps meeting new shapes, most of them once, so
+  // the cache starts again empty when it would pass this: its memory stays flat, and the
+  // shapes met often are back within a few moves.
+  static constexpr size_t kCacheBytes = size_t(1) << 20;
+
+  explicit MoveFinder(size_t cacheBytes = kCacheBytes) : fCacheLimit(cacheBytes) {}
+
   // `changed` as for GroupScan::Scan.
   void Find(const SearchBoard& board, std::vector<SearchMove>& moves,
             ChangedColumns changed = ChangedColumns::All());
   size_t CachedShapes() const { return fShapes.size(); }
+  // The memory the cached shapes take, as the cache counts it against its limit.
+  size_t CacheBytes() const { return fCacheBytes; }
 
 private:
   struct Choice {
@@ -93,4 +102,6 @@ private:
 
   GroupScan fScan;
   std::unordered_map<std::string, std::vector<Choice>> fShapes;
+  size_t fCacheLimit;
+  size_t fCacheBytes = 0;
 };

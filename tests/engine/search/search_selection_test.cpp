@@ -2,6 +2,7 @@
 // selection from every cell (loops cut short included), the same distinct moves, the same board
 // and points after each removal.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -170,6 +171,40 @@ TEST(SearchSelection, BenchmarkRulesTakeTheWholeGroup) {
   EXPECT_EQ(b.Remove(cells, 225), 223 * 223 + 1000);
   EXPECT_EQ(b.Pieces(), 0);
   EXPECT_FALSE(b.HasMove());
+}
+
+// A long search keeps meeting shapes it has not met: the cache keeps to its limit, starting
+// again when full, and the moves stay those a finder with nothing cached finds. The heap as
+// the allocator counts it (in use, not merely kept) grows by less than twice the limit where
+// the shapes met would take seven times it. A sanitizer's allocator reports nothing here, so
+// only the plain build measures that.
+TEST(SearchSelection, ShapeCacheKeepsToItsLimit) {
+  constexpr size_t kLimit = 64 << 10;
+  std::mt19937 random(7);
+  MoveFinder bounded(kLimit);
+  int restarts = 0;
+  size_t held = 0;
+  const size_t heapBefore = mallinfo2().uordblks;
+  size_t heapMost = heapBefore;
+  // Two kinds make large groups with loops, of a new shape nearly every time.
+  for (int n = 0; n < 300; n++) {
+    SearchBoard b(SearchRules::kGame, 25, 12);
+    for (int c = 0; c < 25; c++)
+      for (int r = 0; r < 12; r++) b.Put(c, r, int(random() % 2u) + 1);
+    b.Settle();
+    std::vector<SearchMove> moves;
+    bounded.Find(b, moves);
+    ASSERT_LE(bounded.CacheBytes(), kLimit);
+    restarts += bounded.CacheBytes() < held;
+    held = bounded.CacheBytes();
+    heapMost = std::max(heapMost, size_t(mallinfo2().uordblks));
+    std::vector<SearchMove> afresh;
+    MoveFinder().Find(b, afresh);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameMoves(moves, afresh));
+    if (HasFailure()) return;
+  }
+  EXPECT_GE(restarts, 3);
+  EXPECT_LT(heapMost - heapBefore, 2 * kLimit);
 }
 
 }  // namespace
