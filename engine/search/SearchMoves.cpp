@@ -221,17 +221,14 @@ void GroupScan::Scan(const SearchBoard& board, ChangedColumns changed) {
   }
 }
 
-const std::vector<MoveFinder::Choice>& MoveFinder::Choices(const CellMask& group, int firstLane,
-                                                           int lastLane, int lowRow) {
-  std::string key;
-  for (int l = firstLane; l <= lastLane; l++) {
-    const uint16_t lane = uint16_t(group.lanes[l] >> lowRow);
-    key.push_back(char(lane & 0xff));
-    key.push_back(char(lane >> 8));
-  }
-  auto found = fShapes.find(key);
-  if (found != fShapes.end()) return found->second;
+size_t MoveFinder::EntryBytes(const std::string& key, const std::vector<Choice>& choices) {
+  // The map's node with its key and list, its bucket, and what the key and the list hold.
+  return sizeof(Shapes::value_type) + 4 * sizeof(void*) + key.size() +
+         choices.capacity() * sizeof(Choice);
+}
 
+std::vector<MoveFinder::Choice> MoveFinder::PressEveryCell(const CellMask& group, int firstLane,
+                                                           int lastLane, int lowRow) {
   // The shape alone decides the selections, wherever it lies and whatever surrounds it.
   const int width = lastLane - firstLane + 1;
   SearchBoard shape(SearchRules::kGame, width, SearchBoard::kMaxRows);
@@ -250,15 +247,38 @@ const std::vector<MoveFinder::Choice>& MoveFinder::Choices(const CellMask& group
       if (!seen) choices.push_back(choice);
     }
   }
-  // The map's node with its key and list, its bucket, and what the key and the list hold.
-  const size_t bytes = sizeof(std::pair<const std::string, std::vector<Choice>>) +
-                       4 * sizeof(void*) + key.capacity() + choices.capacity() * sizeof(Choice);
-  if (fCacheBytes + bytes > fCacheLimit) {
-    // A new table, not clear(): that keeps the old one's buckets.
-    std::unordered_map<std::string, std::vector<Choice>>().swap(fShapes);
-    fCacheBytes = 0;
+  return choices;
+}
+
+const std::vector<MoveFinder::Choice>& MoveFinder::Choices(const CellMask& group, int firstLane,
+                                                           int lastLane, int lowRow) {
+  std::string key;
+  for (int l = firstLane; l <= lastLane; l++) {
+    const uint16_t lane = uint16_t(group.lanes[l] >> lowRow);
+    key.push_back(char(lane & 0xff));
+    key.push_back(char(lane >> 8));
   }
-  fCacheBytes += bytes;
+  auto found = fShapes.find(key);
+  if (found != fShapes.end()) return found->second;
+
+  std::vector<Choice> choices;
+  auto older = fOlder.find(key);
+  if (older != fOlder.end()) {
+    choices = std::move(older->second);
+    fOlderBytes -= EntryBytes(key, choices);
+    fOlder.erase(older);
+  } else {
+    choices = PressEveryCell(group, firstLane, lastLane, lowRow);
+  }
+  const size_t bytes = EntryBytes(key, choices);
+  if (fShapesBytes + bytes > fCacheLimit / 2) {
+    // New tables, not clear(): that would keep the old ones' buckets.
+    Shapes().swap(fOlder);
+    fOlder.swap(fShapes);
+    fOlderBytes = fShapesBytes;
+    fShapesBytes = 0;
+  }
+  fShapesBytes += bytes;
   return fShapes.emplace(std::move(key), std::move(choices)).first->second;
 }
 

@@ -78,8 +78,10 @@ struct SearchMove {
 class MoveFinder {
 public:
   // What the cache may hold. A long search keeps meeting new shapes, most of them once, so
-  // the cache starts again empty when it would pass this: its memory stays flat, and the
-  // shapes met often are back within a few moves.
+  // the cache keeps two generations: the shapes met since it last turned, and those of the
+  // turn before, which move back to the newer one when met again. When the newer one would
+  // pass half of this it becomes the older, and the older is dropped: the memory stays flat,
+  // and the shapes met often are never lost.
   static constexpr size_t kCacheBytes = size_t(1) << 20;
 
   explicit MoveFinder(size_t cacheBytes = kCacheBytes) : fCacheLimit(cacheBytes) {}
@@ -87,9 +89,9 @@ public:
   // `changed` as for GroupScan::Scan.
   void Find(const SearchBoard& board, std::vector<SearchMove>& moves,
             ChangedColumns changed = ChangedColumns::All());
-  size_t CachedShapes() const { return fShapes.size(); }
+  size_t CachedShapes() const { return fShapes.size() + fOlder.size(); }
   // The memory the cached shapes take, as the cache counts it against its limit.
-  size_t CacheBytes() const { return fCacheBytes; }
+  size_t CacheBytes() const { return fShapesBytes + fOlderBytes; }
 
 private:
   struct Choice {
@@ -97,11 +99,18 @@ private:
     uint16_t size;
     CellMask cells;
   };
+  using Shapes = std::unordered_map<std::string, std::vector<Choice>>;
   const std::vector<Choice>& Choices(const CellMask& group, int firstLane, int lastLane,
                                      int lowRow);
+  // The distinct selections of a shape, worked out by pressing each of its cells.
+  static std::vector<Choice> PressEveryCell(const CellMask& group, int firstLane, int lastLane,
+                                            int lowRow);
+  static size_t EntryBytes(const std::string& key, const std::vector<Choice>& choices);
 
   GroupScan fScan;
-  std::unordered_map<std::string, std::vector<Choice>> fShapes;
+  Shapes fShapes;  // the newer generation
+  Shapes fOlder;
   size_t fCacheLimit;
-  size_t fCacheBytes = 0;
+  size_t fShapesBytes = 0;
+  size_t fOlderBytes = 0;
 };

@@ -173,16 +173,16 @@ TEST(SearchSelection, BenchmarkRulesTakeTheWholeGroup) {
   EXPECT_FALSE(b.HasMove());
 }
 
-// A long search keeps meeting shapes it has not met: the cache keeps to its limit, starting
-// again when full, and the moves stay those a finder with nothing cached finds. The heap as
-// the allocator counts it (in use, not merely kept) grows by less than twice the limit where
-// the shapes met would take seven times it. A sanitizer's allocator reports nothing here, so
-// only the plain build measures that.
+// A long search keeps meeting shapes it has not met: the cache keeps to its limit, dropping
+// its older generation as it turns, and the moves stay those a finder with nothing cached
+// finds. The heap as the allocator counts it (in use, not merely kept) grows by less than
+// twice the limit where the shapes met would take seven times it. A sanitizer's allocator
+// reports nothing here, so only the plain build measures that.
 TEST(SearchSelection, ShapeCacheKeepsToItsLimit) {
   constexpr size_t kLimit = 64 << 10;
   std::mt19937 random(7);
   MoveFinder bounded(kLimit);
-  int restarts = 0;
+  int turns = 0;
   size_t held = 0;
   const size_t heapBefore = mallinfo2().uordblks;
   size_t heapMost = heapBefore;
@@ -195,7 +195,7 @@ TEST(SearchSelection, ShapeCacheKeepsToItsLimit) {
     std::vector<SearchMove> moves;
     bounded.Find(b, moves);
     ASSERT_LE(bounded.CacheBytes(), kLimit);
-    restarts += bounded.CacheBytes() < held;
+    turns += bounded.CacheBytes() < held;
     held = bounded.CacheBytes();
     heapMost = std::max(heapMost, size_t(mallinfo2().uordblks));
     std::vector<SearchMove> afresh;
@@ -203,7 +203,7 @@ TEST(SearchSelection, ShapeCacheKeepsToItsLimit) {
     ASSERT_NO_FATAL_FAILURE(ExpectSameMoves(moves, afresh));
     if (HasFailure()) return;
   }
-  EXPECT_GE(restarts, 3);
+  EXPECT_GE(turns, 3);
   EXPECT_LT(heapMost - heapBefore, 2 * kLimit);
 }
 
