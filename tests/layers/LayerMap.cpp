@@ -104,13 +104,34 @@ std::string LayerMap::Outside(const Row& row, const std::string& to) {
   return row.folder + "/ may use only " + Joined(row.arrows);
 }
 
+std::string LayerMap::InnerRefusal(const std::string& from, const std::string& to) const {
+  for (const Row& inner : fRows) {
+    if (!inner.held || !Within(to, inner.folder) || Within(from, inner.folder)) continue;
+    bool nested = false;
+    for (const Row& outer : fRows)
+      nested = nested || (outer.page == inner.page && outer.folder != inner.folder &&
+                          Within(inner.folder, outer.folder));
+    if (!nested) continue;
+    bool held = false;
+    bool reached = false;
+    for (const Row& row : fRows) {
+      if (!row.held || row.page != inner.page || !Within(from, row.folder)) continue;
+      held = true;
+      for (const std::string& arrow : row.arrows) reached = reached || arrow == inner.folder;
+    }
+    if (held && !reached) return inner.folder + "/ is a room of its own, which no arrow of " +
+                                 from + " points to";
+  }
+  return "";
+}
+
 std::string LayerMap::Refusal(const std::string& from, const std::string& to) const {
   for (const Row& row : fRows) {
     if (!row.held || !Within(from, row.folder)) continue;
     const std::string why = Outside(row, to);
     if (!why.empty()) return why;
   }
-  return "";
+  return InnerRefusal(from, to);
 }
 
 std::string LayerMap::Unplaced(const std::string& path) const {
@@ -140,6 +161,8 @@ std::string LayerMap::LinkRefusal(const std::string& folder, const std::vector<s
       const std::string why = Outside(row, to);
       if (!why.empty()) return "links " + to + "/, but " + why;
     }
+    if (const std::string why = InnerRefusal(folder, to); !why.empty())
+      return "links " + to + "/, but " + why;
   }
   const Row* own = exactly ? Exact(folder) : nullptr;
   if (own == nullptr) return "";

@@ -17,7 +17,9 @@ public:
   bool AddPage(const std::string& text, const std::string& folder);
 
   // Why the file at `from` may not include `to` (both from the top of the tree), or empty when
-  // every row holding `from` allows it: `to` lies in that row or in a row it points to.
+  // every row holding `from` allows it: `to` lies in that row or in a row it points to. A row
+  // drawn inside another row of its page is a room of its own: from outside it only an arrow to
+  // it reaches in, not one to the row around it, nor being in that row.
   std::string Refusal(const std::string& from, const std::string& to) const;
 
   // Why `path` is no row's, when a page covers it: every folder under a page needs a row on
@@ -44,6 +46,9 @@ private:
   // Why `to` lies neither in `row` nor in a row it points to; empty when it does.
   static std::string Outside(const Row& row, const std::string& to);
   const Row* Exact(const std::string& folder) const;
+  // Why `from` may not reach `to` for lying outside a room drawn inside another row of its
+  // page; empty when no such room holds `to`, or `from` is in it or has an arrow to it.
+  std::string InnerRefusal(const std::string& from, const std::string& to) const;
 
   std::vector<Row> fRows;
   std::vector<std::string> fPages;  // each page's folder

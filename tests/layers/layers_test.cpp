@@ -110,6 +110,36 @@ TEST(LayerMap, HoldsLinksToTheArrowsAndARowsOwnLibraryToAllOfThem) {
             "links mid/, but low/ may use only nothing in the tree");
 }
 
+// A row drawn inside another of its page, as the search inside the engine: the row around it
+// and its neighbours reach it only by an arrow to it; it reaches out by its own arrows.
+TEST(LayerMap, ARowInsideAnotherIsARoomOfItsOwn) {
+  LayerMap map;
+  ASSERT_TRUE(map.AddPage("    low/        -> nothing\n"
+                          "    low/deep/   -> low\n"
+                          "    mid/        -> low\n"
+                          "    top/        -> low/deep, low\n"
+                          "    free/       held to nothing\n",
+                          ""));
+  struct Case {
+    const char* from;
+    const char* to;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"low/deep/a.cpp", "low/x.h", true},      {"low/deep/a.cpp", "low/deep/b.h", true},
+      {"top/a.cpp", "low/deep/x.h", true},      {"free/a.cpp", "low/deep/x.h", true},
+      {"low/a.cpp", "low/deep/x.h", false},     {"mid/a.cpp", "low/deep/x.h", false},
+      {"low/deep/a.cpp", "mid/x.h", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(map.Refusal(c.from, c.to).empty(), c.allowed) << c.from << " includes " << c.to;
+  EXPECT_EQ(map.Refusal("low/a.cpp", "low/deep/x.h"),
+            "low/deep/ is a room of its own, which no arrow of low/a.cpp points to");
+  EXPECT_EQ(map.LinkRefusal("mid", {"low", "low/deep"}, true),
+            "links low/deep/, but low/deep/ is a room of its own, which no arrow of mid points to");
+  EXPECT_EQ(map.LinkRefusal("top", {"low", "low/deep"}, true), "");
+}
+
 // The name in `line`'s #include "...", or empty when it is none (an <...> one among them).
 std::string QuotedInclude(const std::string& line) {
   size_t at = line.find_first_not_of(" \t");
