@@ -58,7 +58,7 @@ bool NestedSearch::Pass(const SearchBoard& root, MoveFinder& finder, Step& step,
     step.lines.resize(step.moves.size());
     step.searched.assign(step.moves.size(), 0);
     const bool stopped = search(at, step);
-    // In move order, so the answer never depends on which thread took which move.
+    // In move order: ties go to the earlier move, whichever thread finished first.
     for (size_t i = 0; i < step.moves.size(); i++) {
       const SearchLine& line = step.lines[i];
       if (!step.searched[i] || points + line.score <= best.score) continue;

@@ -24,7 +24,9 @@ public:
   // The same passes with the top level shared out over several searches, one thread each: at
   // each step the moves are taken in turn by whichever thread is free and searched one level
   // down, and their lines are weighed in move order. The limits count each search's playouts
-  // on its own; the first search to reach them ends the pass.
+  // on its own; the first search to reach them ends the pass. Which thread searched a move
+  // decides the line found for it, so on more than one thread a playout limit does not give
+  // the same answer every time.
   static void RunShared(const std::vector<NestedSearch*>& searches, const SearchBoard& root,
                         int level, const SearchLimits& limits, SearchLine& best);
 
