@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/solve/BoardFile.h"
+#include "engine/solve/BoardFile.h"
 #include "engine/MatchEngine.h"
 #include "engine/search/Solver.h"
 

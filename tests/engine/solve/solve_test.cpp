@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/solve/BoardFile.h"
+#include "engine/solve/BoardFile.h"
 #include "engine/MatchEngine.h"
 
 namespace {

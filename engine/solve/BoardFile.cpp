@@ -1,6 +1,6 @@
 // Boards for the solver from text: the game's 12 rows of 25 letters A-E ('.' for an empty cell),
 // or the benchmark's rows of space-separated colours 0-4; several boards separated by blank lines.
-#include "app/solve/BoardFile.h"
+#include "engine/solve/BoardFile.h"
 
 #include <sstream>
 
