@@ -1,10 +1,20 @@
-// Boards for the solver from text: the game's 12 rows of 25 letters A-E ('.' for an empty cell),
-// or the benchmark's rows of space-separated colours 0-4; several boards separated by blank lines.
+// Boards for the solver: a deal, or text of the game's letters or the benchmark's colours.
 #include "engine/solve/BoardFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 
+#include "engine/MatchEngine.h"
+
 namespace {
+
+constexpr int kBenchmarkSide = 15;
 
 // One row's kinds, 0 for empty; false on a character that is no cell.
 bool ParseRow(const std::string& line, std::vector<int>& kinds) {
@@ -20,29 +30,87 @@ bool ParseRow(const std::string& line, std::vector<int>& kinds) {
   return true;
 }
 
-bool MakeBoard(const std::vector<std::vector<int>>& rows, SearchRules rules,
-               std::vector<SearchBoard>& boards, std::string& error) {
+// The columns and rows that the rules play on.
+void Shape(SearchRules rules, int& columns, int& rows) {
+  const MatchEngine engine;
+  columns = rules == SearchRules::kGame ? engine.fBoardX : kBenchmarkSide;
+  rows = rules == SearchRules::kGame ? engine.fBoardY : kBenchmarkSide;
+}
+
+// A board the search would settle first is refused: the presses printed for it would not fit
+// the board in the file. `rows` is top row first; the cells named are the game's, from 1.
+bool FindGap(const std::vector<std::vector<int>>& rows, std::string& where) {
   const int height = int(rows.size());
   const int width = int(rows.front().size());
-  if (height > SearchBoard::kMaxRows || width > SearchBoard::kMaxColumns || width == 0) {
-    error = "board " + std::to_string(boards.size() + 1) + " is " + std::to_string(width) + " x " +
-            std::to_string(height) + "; at most 25 x 15";
+  int emptyColumn = 0;
+  for (int c = 0; c < width; c++) {
+    bool below = false;  // an empty cell under this row
+    for (int r = height - 1; r >= 0; r--) {
+      const bool empty = rows[size_t(r)][size_t(c)] == 0;
+      if (!empty && below) {
+        where = "column " + std::to_string(c + 1) + " has an empty cell under the piece on row " +
+                std::to_string(r + 1);
+        return true;
+      }
+      below = below || empty;
+    }
+    const bool emptyHere = rows[size_t(height - 1)][size_t(c)] == 0;
+    if (emptyHere && emptyColumn == 0) emptyColumn = c + 1;
+    if (!emptyHere && emptyColumn != 0) {
+      where = "column " + std::to_string(emptyColumn) + " is empty with pieces right of it";
+      return true;
+    }
+  }
+  return false;
+}
+
+bool MakeBoard(const std::vector<std::vector<int>>& rows, SearchRules rules,
+               std::vector<SearchBoard>& boards, std::string& error) {
+  const std::string name = "board " + std::to_string(boards.size() + 1);
+  const int height = int(rows.size());
+  const int width = int(rows.front().size());
+  for (const std::vector<int>& row : rows)
+    if (int(row.size()) != width) {
+      error = name + ": rows of different lengths";
+      return false;
+    }
+  int wantColumns, wantRows;
+  Shape(rules, wantColumns, wantRows);
+  if (width != wantColumns || height != wantRows) {
+    error = name + " is " + std::to_string(width) + " x " + std::to_string(height) + "; the " +
+            (rules == SearchRules::kGame ? "game's" : "benchmark's") + " rules play on " +
+            std::to_string(wantColumns) + " x " + std::to_string(wantRows);
+    return false;
+  }
+  std::string where;
+  if (FindGap(rows, where)) {
+    error = name + ": " + where + "; pieces rest on the bottom row and on each other";
     return false;
   }
   SearchBoard board(rules, width, height);
-  for (int r = 0; r < height; r++) {
-    if (int(rows[size_t(r)].size()) != width) {
-      error = "board " + std::to_string(boards.size() + 1) + ": rows of different lengths";
-      return false;
-    }
+  for (int r = 0; r < height; r++)
     for (int c = 0; c < width; c++) board.Put(c, height - 1 - r, rows[size_t(r)][size_t(c)]);
-  }
   board.Settle();
   boards.push_back(board);
   return true;
 }
 
 }  // namespace
+
+SearchBoard DealBoard(unsigned seed, SearchRules rules) {
+  if (rules == SearchRules::kGame) {
+    MatchEngine engine;
+    srand(seed);
+    engine.NewBoard();
+    return SearchBoard::FromEngine(engine);
+  }
+  SearchBoard board(rules, kBenchmarkSide, kBenchmarkSide);
+  srand(seed);
+  for (int c = 0; c < kBenchmarkSide; c++)
+    for (int r = kBenchmarkSide - 1; r >= 0; r--) board.Put(c, r, rand() % 5 + 1);
+  board.Settle();
+  return board;
+}
 
 bool ParseBoards(const std::string& text, SearchRules rules, std::vector<SearchBoard>& boards,
                  std::string& error) {
@@ -70,4 +138,36 @@ bool ParseBoards(const std::string& text, SearchRules rules, std::vector<SearchB
     return false;
   }
   return true;
+}
+
+bool ReadBoardFile(const std::string& path, SearchRules rules, std::vector<SearchBoard>& boards,
+                   std::string& error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = strerror(errno);
+    return false;
+  }
+  struct stat st;
+  std::string text;
+  if (fstat(fd, &st) != 0) {
+    error = strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    error = "a directory, not a board file";
+  } else if (!S_ISREG(st.st_mode)) {
+    error = "not a regular file";
+  } else if (st.st_size > kMostBoardFileBytes) {
+    error = "larger than 1 MiB, too large for a board file";
+  } else {
+    // Read to one byte past the limit: the file may have grown since fstat.
+    char buffer[65536];
+    ssize_t n = 0;
+    while (text.size() <= size_t(kMostBoardFileBytes) &&
+           ((n = read(fd, buffer, sizeof(buffer))) > 0 || (n < 0 && errno == EINTR)))
+      if (n > 0) text.append(buffer, size_t(n));
+    if (n < 0) error = strerror(errno);
+    else if (text.size() > size_t(kMostBoardFileBytes))
+      error = "larger than 1 MiB, too large for a board file";
+  }
+  close(fd);
+  return error.empty() && ParseBoards(text, rules, boards, error);
 }
