@@ -1,16 +1,21 @@
-// The solver beside the game: its board files, and the executable's output replayed in the engine.
+// The solver beside the game: its board files, its command line, and the executable's output
+// replayed in the engine.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/solve/BoardFile.h"
 #include "engine/MatchEngine.h"
+#include "engine/solve/BoardFile.h"
 
 namespace {
 
@@ -23,14 +28,18 @@ std::string Repeat(const std::string& line, int n) {
 TEST(SolveBoardFile, ReadsBothFormatsTopRowFirst) {
   std::vector<SearchBoard> boards;
   std::string error;
-  // The game's letters: a B on the top row lands on row 1 of its column.
-  const std::string letters = "B" + std::string(24, 'A') + "\n" + Repeat(std::string(25, 'C'), 11);
+  // The game's letters: a B on the top row lands on row 1 of its column; the top of column 2
+  // and all of the last column are empty, as play leaves a board.
+  const std::string letters = "B." + std::string(22, 'A') + ".\n" +
+                              Repeat(std::string(24, 'C') + ".", 11);
   ASSERT_TRUE(ParseBoards(letters, SearchRules::kGame, boards, error)) << error;
   ASSERT_EQ(boards.size(), 1u);
   EXPECT_EQ(boards[0].Columns(), 25);
   EXPECT_EQ(boards[0].Rows(), 12);
   EXPECT_EQ(boards[0].Kind(boards[0].IndexOfCell(1, 1)), 2);
+  EXPECT_EQ(boards[0].Kind(boards[0].IndexOfCell(2, 1)), 0);
   EXPECT_EQ(boards[0].Kind(boards[0].IndexOfCell(1, 12)), 3);
+  EXPECT_EQ(boards[0].UsedColumns(), 24);
 
   // The benchmark's colours, two boards and a blank line between.
   const std::string row = "0 1 2 3 4 0 1 2 3 4 0 1 2 3 4 ";
@@ -44,41 +53,81 @@ TEST(SolveBoardFile, ReadsBothFormatsTopRowFirst) {
   EXPECT_EQ(boards[1].Pieces(), 225);
 }
 
+// A game board of 12 rows of 25 letters with `change` applied.
+std::string GameBoard(void (*change)(std::vector<std::string>&)) {
+  std::vector<std::string> rows(12, std::string(25, 'A'));
+  change(rows);
+  std::string out;
+  for (const std::string& r : rows) out += r + "\n";
+  return out;
+}
+
 TEST(SolveBoardFile, RefusesWhatIsNoBoard) {
+  const std::string row15 = Repeat("0 1 2 3 4 0 1 2 3 4 0 1 2 3 4", 15);
   const struct {
-    const char* text;
+    std::string text;
+    SearchRules rules;
     const char* says;
   } cases[] = {
-      {"AB\nAX\n", "line 2"},
-      {"AAA\nAA\n", "different lengths"},
-      {"", "no board"},
-      {"0 1 2 3 4 0 1 2 3 4 0 1 2 3 4 0 1 2 3 4 0 1 2 3 4 0\n", "at most 25 x 15"},
+      {"AB\nAX\n", SearchRules::kGame, "line 2"},
+      {"AAA\nAA\n", SearchRules::kGame, "different lengths"},
+      {"", SearchRules::kGame, "no board"},
+      {Repeat(std::string(26, 'A'), 12), SearchRules::kGame, "is 26 x 12; the game's rules play on 25 x 12"},
+      {Repeat(std::string(25, 'A'), 11), SearchRules::kGame, "is 25 x 11;"},
+      {Repeat(std::string(25, 'A'), 13), SearchRules::kGame, "is 25 x 13;"},
+      {row15, SearchRules::kGame, "is 15 x 15; the game's rules play on 25 x 12"},
+      {GameBoard([](auto&) {}), SearchRules::kBenchmark, "the benchmark's rules play on 15 x 15"},
+      // The second board is the faulty one, and says so.
+      {GameBoard([](auto&) {}) + "\n" + GameBoard([](auto& r) { r[11][2] = '.'; }),
+       SearchRules::kGame, "board 2: column 3 has an empty cell under the piece on row 11"},
+      {GameBoard([](auto& r) { r[5][0] = '.'; }), SearchRules::kGame,
+       "column 1 has an empty cell under the piece on row 5"},
+      {GameBoard([](auto& r) { for (auto& line : r) line[7] = '.'; }), SearchRules::kGame,
+       "column 8 is empty with pieces right of it"},
   };
   for (const auto& c : cases) {
     std::vector<SearchBoard> boards;
     std::string error;
-    EXPECT_FALSE(ParseBoards(c.text, SearchRules::kGame, boards, error)) << c.text;
+    EXPECT_FALSE(ParseBoards(c.text, c.rules, boards, error)) << c.text;
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
   }
 }
 
-// Runs the solver; returns its exit status and its standard output.
-int RunSolver(const std::string& args, std::string& out) {
-  FILE* p = popen((std::string(ZV_SOLVE) + " " + args + " 2>/dev/null").c_str(), "r");
-  if (!p) return -1;
+struct SolverRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Runs the solver with `args` under a time limit, so a run that blocks fails instead of hanging.
+SolverRun RunSolver(const std::string& args) {
+  const std::string err = testing::TempDir() + "solve-stderr.txt";
+  const std::string command =
+      "timeout 20 " + std::string(ZV_SOLVE) + " " + args + " 2>" + err + " </dev/null";
+  SolverRun run;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return run;
   char buffer[256];
-  while (fgets(buffer, sizeof(buffer), p)) out += buffer;
+  while (fgets(buffer, sizeof(buffer), p)) run.out += buffer;
   const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = Slurp(err);
+  return run;
 }
 
 TEST(SolveProgram, ItsPressesReplayInTheEngineToTheTotal) {
-  std::string out;
-  ASSERT_EQ(RunSolver("--seed 3 --playouts 20 --threads 2", out), 0);
+  const SolverRun run = RunSolver("--seed 3 --playouts 20 --threads 2");
+  ASSERT_EQ(run.status, 0) << run.err;
   MatchEngine e;
   srand(3);
   e.NewBoard();
-  std::istringstream lines(out);
+  std::istringstream lines(run.out);
   std::string line;
   int total = -1;
   while (std::getline(lines, line)) {
@@ -96,26 +145,116 @@ TEST(SolveProgram, ItsPressesReplayInTheEngineToTheTotal) {
   EXPECT_EQ(e.GetScore(), total);
 }
 
-TEST(SolveProgram, RefusesBadArguments) {
+// Every refusal is one line on standard error that names what is wrong, and nothing is played.
+TEST(SolveProgram, RefusesBadArgumentsNamingThem) {
   const struct {
     const char* args;
-    int status;
+    const char* says;
   } cases[] = {
-      {"", 2},
-      {"--seed 1 --board x", 2},
-      {"--seed -4", 2},
-      {"--seed 1 --rules chess", 2},
-      {"--seed 1 --threads 0", 2},
-      {"--seed 1 --method beam", 2},
-      {"--seed 1 --level 4", 2},  // nested search goes to 3; only nrpa takes 4
-      {"--seed 1 --method nrpa --level 5", 2},
-      {"--seed 1 --teams 0", 2},
-      {"--board /nonexistent/board.txt", 1},
+      {"", "give --seed N or --board FILE"},
+      {"--seed 1 --board x", "--seed and --board: give one of them"},
+      {"--seed -4", "--seed: \"-4\" is not a whole number from 0 to 4294967295"},
+      {"--seed 1e23", "--seed: \"1e23\" is not a whole number from 0 to 4294967295"},
+      {"--seed 4294967296", "--seed: \"4294967296\""},
+      {"--seed nan", "--seed: \"nan\""},
+      {"--seed 7x", "--seed: \"7x\""},
+      {"--seed 2.5", "--seed: \"2.5\""},
+      {"--seed", "--seed: needs a whole number"},
+      {"--seed 1 --threads 2147483648", "--threads: \"2147483648\" is not a whole number from 1 to 256"},
+      {"--seed 1 --threads 1e8", "--threads: \"1e8\""},
+      {"--seed 1 --threads 0", "--threads: \"0\""},
+      {"--seed 1 --teams 1e12", "--teams: \"1e12\" is not a whole number from 1 to 256"},
+      {"--seed 1 --teams 0", "--teams: \"0\""},
+      {"--seed 1 --playouts 1e30", "--playouts: \"1e30\" is not a whole number from 1 to"},
+      {"--seed 1 --playouts 0", "--playouts: \"0\""},
+      {"--seed 1 --budget inf", "--budget: \"inf\" is not a number of seconds from 0.001 to"},
+      {"--seed 1 --budget 0", "--budget: \"0\""},
+      {"--seed 1 --budget -1", "--budget: \"-1\""},
+      {"--seed 1 --budget NaN", "--budget: \"NaN\""},
+      {"--seed 1 --board-budget 1e20", "--board-budget: \"1e20\" is not a number of seconds"},
+      {"--seed 1 --search-seed 1e23", "--search-seed: \"1e23\""},
+      {"--seed 1 --level 4", "--level: a whole number from 1 to 3 with --method nested"},
+      {"--seed 1 --method nrpa --level 5", "--level: \"5\" is not a whole number from 1 to 4"},
+      {"--seed 1 --rules chess", "--rules: \"chess\" is not one of game, benchmark"},
+      {"--seed 1 --method beam", "--method: \"beam\" is not one of nested, nrpa"},
+      {"--seed 1 --method nrp", "--method: \"nrp\""},
+      {"--seed 1 --frobnicate 3", "unknown option \"--frobnicate\""},
+      {"--seed 1 7", "unknown option \"7\""},
   };
   for (const auto& c : cases) {
-    std::string out;
-    EXPECT_EQ(RunSolver(c.args, out), c.status) << c.args;
+    const SolverRun run = RunSolver(c.args);
+    EXPECT_EQ(run.status, 2) << c.args;
+    EXPECT_EQ(run.out, "") << c.args;
+    EXPECT_EQ(run.err.find("zorvane-solve: "), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args << " -> " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
   }
+}
+
+// The top entry of debian/changelog, read here on its own: "zorvane (1.0) unstable; ...".
+std::string ChangelogVersion() {
+  std::ifstream in(std::string(ZV_SOURCE_DIR) + "/debian/changelog");
+  std::string line;
+  std::getline(in, line);
+  const size_t open = line.find('('), close = line.find(')');
+  if (open == std::string::npos || close == std::string::npos) return "";
+  return line.substr(open + 1, close - open - 1);
+}
+
+TEST(SolveProgram, AnswersHelpAndVersionOnStandardOutput) {
+  const SolverRun help = RunSolver("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.find("usage: zorvane-solve (--seed N | --board FILE)"), 0u) << help.out;
+  for (const char* says : {"--search-seed N", "--board-budget SECONDS", "from 1 to 256",
+                           "default 3", "--method M", "--version"})
+    EXPECT_NE(help.out.find(says), std::string::npos) << says;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  // Asked among other arguments, even bad ones after it, it is still just the usage.
+  EXPECT_EQ(RunSolver("--seed 1 --help --threads 0").out, help.out);
+
+  const SolverRun version = RunSolver("--version");
+  EXPECT_EQ(version.status, 0);
+  ASSERT_FALSE(ChangelogVersion().empty());
+  EXPECT_EQ(version.out, "zorvane-solve " + ChangelogVersion() + "\n");
+}
+
+// Files that are no board file are refused at once, the file named, and nothing played.
+TEST(SolveProgram, RefusesBoardFilesItCannotPlay) {
+  const std::string dir = testing::TempDir() + "solve-files-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = dir + "/big.txt";
+  // Beyond the limit, made sparse: the board file's size is what is refused, not its content.
+  ASSERT_EQ(truncate((std::ofstream(big), big.c_str()), 2 << 20), 0);
+  const std::string gaps = dir + "/gaps.txt";
+  std::ofstream(gaps) << GameBoard([](auto& r) { r[11][4] = '.'; });
+  const std::string tall = dir + "/tall.txt";
+  std::ofstream(tall) << Repeat(std::string(25, 'A'), 13);
+  const struct {
+    std::string file;
+    const char* says;
+  } cases[] = {
+      {dir, "a directory, not a board file"},
+      {fifo, "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {big, "larger than 1 MiB"},
+      {gaps, "column 5 has an empty cell under the piece on row 11"},
+      {tall, "board 1 is 25 x 13; the game's rules play on 25 x 12"},
+      {dir + "/none.txt", "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const SolverRun run = RunSolver("--board " + c.file + " --playouts 1");
+    EXPECT_EQ(run.status, 1) << c.file;
+    EXPECT_EQ(run.out, "") << c.file;
+    EXPECT_EQ(run.err.find("zorvane-solve: " + c.file + ": "), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  for (const char* name : {"/fifo", "/big.txt", "/gaps.txt", "/tall.txt"})
+    unlink((dir + name).c_str());
+  rmdir(dir.c_str());
 }
 
 }  // namespace
