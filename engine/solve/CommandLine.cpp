@@ -17,7 +17,7 @@ namespace {
 // slip of the finger (--threads 1e8) from eating the machine's memory, far above any core count
 // the search gains from.
 constexpr double kMostThreads = 256;
-// Past about a week the clock's arithmetic is all that a budget still changes.
+// Eleven days: longer than any run is meant to be, and far from the clock's overflow.
 constexpr double kMostSeconds = 1000000;
 
 enum class Kind { kFlag, kWhole, kSeconds, kWord, kFile };
@@ -94,23 +94,20 @@ std::string Format(double n) {
 // What a value of the option must be, as the usage and the errors say it.
 std::string Takes(const Option& o) {
   switch (o.kind) {
-    case Kind::kWhole:
-      return "a whole number from " + Format(o.low) + " to " + Format(o.high);
+    case Kind::kWhole: return "a whole number from " + Format(o.low) + " to " + Format(o.high);
     case Kind::kSeconds:
       return "a number of seconds from " + Format(o.low) + " to " + Format(o.high);
-    case Kind::kWord:
-      return std::string("one of ") + o.words;
-    case Kind::kFile:
-      return "a file name";
-    case Kind::kFlag:
-      break;
+    case Kind::kWord: return std::string("one of ") + o.words;
+    case Kind::kFile: return "a file name";
+    case Kind::kFlag: break;
   }
   return "no value";
 }
 
 bool IsWord(const Option& o, const char* text) {
-  const std::string words = std::string(", ") + o.words + ",";
-  return *text && !strchr(text, ',') && words.find(std::string(" ") + text + ",") != std::string::npos;
+  const std::string words = std::string(" ") + o.words + ",";
+  return *text && !strpbrk(text, ", ") &&
+         words.find(std::string(" ") + text + ",") != std::string::npos;
 }
 
 // Takes `text` as the option's value; false when it is not one the option takes.
@@ -168,8 +165,8 @@ bool Settle(const std::set<std::string>& given, SolveRequest& request, std::stri
     return false;
   }
   if (!given.count("--threads"))
-    options.threads = int(std::clamp(double(std::thread::hardware_concurrency()), 1.0,
-                                     kMostThreads));
+    options.threads =
+        int(std::clamp(double(std::thread::hardware_concurrency()), 1.0, kMostThreads));
   // The benchmark's scoring pays for a few huge groups, which the policy's adaptation builds
   // far better than nested search in the same time.
   if (!given.count("--method"))

@@ -17,8 +17,7 @@ struct SolveRequest {
 
 // Reads the arguments after the program's name into `request`, every default filled in. On a
 // fault returns false with one line in `error` that names the option and what it takes.
-bool ParseCommandLine(int argc, const char* const* argv, SolveRequest& request,
-                      std::string& error);
+bool ParseCommandLine(int argc, const char* const* argv, SolveRequest& request, std::string& error);
 
 // What --help prints: every option with its value, range and default.
 std::string UsageText();

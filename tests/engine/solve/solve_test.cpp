@@ -30,8 +30,8 @@ TEST(SolveBoardFile, ReadsBothFormatsTopRowFirst) {
   std::string error;
   // The game's letters: a B on the top row lands on row 1 of its column; the top of column 2
   // and all of the last column are empty, as play leaves a board.
-  const std::string letters = "B." + std::string(22, 'A') + ".\n" +
-                              Repeat(std::string(24, 'C') + ".", 11);
+  const std::string letters =
+      "B." + std::string(22, 'A') + ".\n" + Repeat(std::string(24, 'C') + ".", 11);
   ASSERT_TRUE(ParseBoards(letters, SearchRules::kGame, boards, error)) << error;
   ASSERT_EQ(boards.size(), 1u);
   EXPECT_EQ(boards[0].Columns(), 25);
@@ -72,7 +72,8 @@ TEST(SolveBoardFile, RefusesWhatIsNoBoard) {
       {"AB\nAX\n", SearchRules::kGame, "line 2"},
       {"AAA\nAA\n", SearchRules::kGame, "different lengths"},
       {"", SearchRules::kGame, "no board"},
-      {Repeat(std::string(26, 'A'), 12), SearchRules::kGame, "is 26 x 12; the game's rules play on 25 x 12"},
+      {Repeat(std::string(26, 'A'), 12), SearchRules::kGame,
+       "is 26 x 12; the game's rules play on 25 x 12"},
       {Repeat(std::string(25, 'A'), 11), SearchRules::kGame, "is 25 x 11;"},
       {Repeat(std::string(25, 'A'), 13), SearchRules::kGame, "is 25 x 13;"},
       {row15, SearchRules::kGame, "is 15 x 15; the game's rules play on 25 x 12"},
@@ -82,8 +83,10 @@ TEST(SolveBoardFile, RefusesWhatIsNoBoard) {
        SearchRules::kGame, "board 2: column 3 has an empty cell under the piece on row 11"},
       {GameBoard([](auto& r) { r[5][0] = '.'; }), SearchRules::kGame,
        "column 1 has an empty cell under the piece on row 5"},
-      {GameBoard([](auto& r) { for (auto& line : r) line[7] = '.'; }), SearchRules::kGame,
-       "column 8 is empty with pieces right of it"},
+      {GameBoard([](auto& r) {
+         for (auto& line : r) line[7] = '.';
+       }),
+       SearchRules::kGame, "column 8 is empty with pieces right of it"},
   };
   for (const auto& c : cases) {
     std::vector<SearchBoard> boards;
@@ -160,7 +163,8 @@ TEST(SolveProgram, RefusesBadArgumentsNamingThem) {
       {"--seed 7x", "--seed: \"7x\""},
       {"--seed 2.5", "--seed: \"2.5\""},
       {"--seed", "--seed: needs a whole number"},
-      {"--seed 1 --threads 2147483648", "--threads: \"2147483648\" is not a whole number from 1 to 256"},
+      {"--seed 1 --threads 2147483648",
+       "--threads: \"2147483648\" is not a whole number from 1 to 256"},
       {"--seed 1 --threads 1e8", "--threads: \"1e8\""},
       {"--seed 1 --threads 0", "--threads: \"0\""},
       {"--seed 1 --teams 1e12", "--teams: \"1e12\" is not a whole number from 1 to 256"},
