@@ -110,7 +110,9 @@ std::string Slurp(const std::string& path) {
 
 // Runs the solver with `args` under a time limit, so a run that blocks fails instead of hanging.
 SolverRun RunSolver(const std::string& args) {
-  const std::string err = testing::TempDir() + "solve-stderr.txt";
+  // Tests run side by side, each in a process of its own: the file is this process's.
+  const std::string err =
+      testing::TempDir() + "solve-stderr-" + std::to_string(getpid()) + ".txt";
   const std::string command =
       "timeout 20 " + std::string(ZV_SOLVE) + " " + args + " 2>" + err + " </dev/null";
   SolverRun run;
@@ -121,6 +123,7 @@ SolverRun RunSolver(const std::string& args) {
   const int status = pclose(p);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.err = Slurp(err);
+  unlink(err.c_str());
   return run;
 }
 
