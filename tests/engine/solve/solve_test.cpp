@@ -198,14 +198,16 @@ TEST(SolveProgram, RefusesBadArgumentsNamingThem) {
   }
 }
 
-// The top entry of debian/changelog, read here on its own: "zorvane (1.0) unstable; ...".
+// The top entry of debian/changelog, read here on its own: "zorvane (1.0) unstable; ...", a
+// Debian revision ("1.0-2") left out.
 std::string ChangelogVersion() {
   std::ifstream in(std::string(ZV_SOURCE_DIR) + "/debian/changelog");
   std::string line;
   std::getline(in, line);
   const size_t open = line.find('('), close = line.find(')');
   if (open == std::string::npos || close == std::string::npos) return "";
-  return line.substr(open + 1, close - open - 1);
+  const std::string version = line.substr(open + 1, close - open - 1);
+  return version.substr(0, version.rfind('-'));
 }
 
 TEST(SolveProgram, AnswersHelpAndVersionOnStandardOutput) {
