@@ -111,8 +111,7 @@ std::string Slurp(const std::string& path) {
 // Runs the solver with `args` under a time limit, so a run that blocks fails instead of hanging.
 SolverRun RunSolver(const std::string& args) {
   // Tests run side by side, each in a process of its own: the file is this process's.
-  const std::string err =
-      testing::TempDir() + "solve-stderr-" + std::to_string(getpid()) + ".txt";
+  const std::string err = testing::TempDir() + "solve-stderr-" + std::to_string(getpid()) + ".txt";
   const std::string command =
       "timeout 20 " + std::string(ZV_SOLVE) + " " + args + " 2>" + err + " </dev/null";
   SolverRun run;
