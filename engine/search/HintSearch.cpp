@@ -40,7 +40,10 @@ Hint HintSearch::Find(const SearchBoard& board, const HintBudget& budget,
   // Seeded from the board too: the same seed, board and kept line give the same answer, and the
   // playouts differ from one move of a game to the next.
   NestedSearch search(fSeed ^ board.Hash());
-  search.Run(board, 1, limits, line);
+  // Level 2 weighs each move by a whole level-1 search from it; even where a tenth of a second
+  // ends it part-way through a step, the line it follows and keeps plays better than level 1's
+  // repeated passes.
+  search.Run(board, 2, limits, line);
   if ((cancel && cancel->load()) || line.presses.empty()) return hint;
   fLineStart = board;
   fLine = line;

@@ -5,43 +5,13 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/search/BitPlayout.h"
 #include "engine/search/FanOut.h"
 
-int32_t NestedSearch::Playout(SearchBoard& board, std::vector<uint16_t>& presses) {
+int32_t NestedSearch::Playout(const SearchBoard& board, std::vector<uint16_t>& presses) {
   fPlayouts++;
-  int spared = SparedKind(board);
-  int32_t points = 0;
-  CellMask cells;
-  CellMask joined;
-  ChangedColumns changed = ChangedColumns::All();
-  for (;;) {
-    // Every group equally likely: a random joined cell picks a group by its size, and keeping
-    // it with a chance of 2 / size evens that out. Cheaper than finding every group each step.
-    int n = JoinedCells(board, spared, joined, changed);
-    if (n == 0) {
-      n = JoinedCells(board, 0, joined);
-      spared = 0;
-    }
-    if (n == 0) break;
-    int press;
-    int size;
-    int edges = 0;
-    do {
-      int k = int(fRandom.Below(uint32_t(n)));
-      int lane = 1;
-      while (k >= LaneCount(joined.lanes[lane])) k -= LaneCount(joined.lanes[lane++]);
-      uint32_t bits = joined.lanes[lane];
-      while (k-- > 0) bits &= bits - 1;
-      press = lane * SearchBoard::kStride + __builtin_ctz(bits);
-      size = FloodGroup(board, press, cells, &edges);
-    } while (size > 2 && fRandom.Below(uint32_t(size)) >= 2);
-    if (board.Rules() == SearchRules::kGame && edges >= size)
-      size = SelectAsEngine(board, press, cells);
-    presses.push_back(uint16_t(press));
-    points += board.Remove(cells, size);
-    changed = ChangedColumns::After(cells);
-  }
-  return points;
+  BitBoard bits(board);
+  return RandomPlayout(bits, SparedKind(board), fRandom, presses);
 }
 
 bool NestedSearch::Pass(const SearchBoard& root, MoveFinder& finder, Step& step, SearchLine& best,

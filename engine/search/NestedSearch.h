@@ -31,8 +31,8 @@ public:
                         int level, const SearchLimits& limits, SearchLine& best);
 
   // One random game from `board`, every group equally likely, sparing the kind with the most
-  // pieces at the start until only its groups remain.
-  int32_t Playout(SearchBoard& board, std::vector<uint16_t>& presses);
+  // pieces at the start until only its groups remain; played on a bit board.
+  int32_t Playout(const SearchBoard& board, std::vector<uint16_t>& presses);
 
   int64_t Playouts() const { return fPlayouts; }
   bool Stopped() { return fClock.Stopped(fPlayouts); }

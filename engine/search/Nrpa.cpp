@@ -7,13 +7,28 @@
 
 #include "engine/search/FanOut.h"
 
-uint32_t Nrpa::Code(const SearchMove& move) {
+uint32_t Nrpa::Code(int kind, int press, const BoardBits& cells) {
   // A group's columns are contiguous, so its lanes run from that of its first cell.
-  uint64_t h = uint64_t(move.kind) * 0x9E3779B97F4A7C15ull;
-  for (int l = move.press / SearchBoard::kStride; l < CellMask::kLanes && move.cells.lanes[l] != 0;
-       l++)
-    h = (h ^ (uint64_t(move.cells.lanes[l]) | uint64_t(l) << 16)) * 0x100000001B3ull;
+  uint64_t h = uint64_t(kind) * 0x9E3779B97F4A7C15ull;
+  for (int l = press / SearchBoard::kStride; l < CellMask::kLanes && cells.Lane(l) != 0; l++)
+    h = (h ^ (uint64_t(cells.Lane(l)) | uint64_t(l) << 16)) * 0x100000001B3ull;
   return uint32_t(SearchRandom::Mix(h) >> (64 - kCodeBits));
+}
+
+void Nrpa::AddParts(const BitGroupScan::Group& group) {
+  const size_t from = fParts.size();
+  for (int j = group.first >> 6; j <= group.lastLane >> 2; j++)
+    for (uint64_t w = group.cells.words[j]; w != 0; w &= w - 1) {
+      Part part;
+      part.press = uint16_t(j * 64 + __builtin_ctzll(w));
+      part.size = uint16_t(SelectAsEngineIn(group.cells, part.press, part.cells));
+      bool seen = false;
+      for (size_t i = from; i < fParts.size() && !seen; i++)
+        seen = memcmp(fParts[i].cells.words, part.cells.words, sizeof(part.cells.words)) == 0;
+      if (seen) continue;
+      part.code = Code(group.kind, part.cells.First(), part.cells);
+      fParts.push_back(part);
+    }
 }
 
 double Nrpa::Weight(const Policy& policy, uint32_t code) {
@@ -31,20 +46,39 @@ void Nrpa::NewStamp() {
   }
 }
 
-double Nrpa::Legal(const SearchBoard& board, const Policy& policy, ChangedColumns changed) {
-  fFinder.Find(board, fMoves, changed);
-  const bool others = std::any_of(fMoves.begin(), fMoves.end(),
-                                  [&](const SearchMove& m) { return m.kind != fSpared; });
-  fChoices.clear();
-  fCodes.clear();
-  fWeights.clear();
+double Nrpa::Legal(const BitBoard& board, const Policy& policy, std::vector<uint32_t>& codes) {
+  bool others = false;
+  for (int g = 0; g < fScan.count && !others; g++) others = fScan.groups[g].kind != fSpared;
+  const bool loopsCut = board.Rules() == SearchRules::kGame;
+  fChosen = 0;
+  fParts.clear();
   double sum = 0;
-  for (size_t i = 0; i < fMoves.size(); i++) {
-    if (others && fMoves[i].kind == fSpared) continue;
-    fChoices.push_back(uint16_t(i));
-    fCodes.push_back(Code(fMoves[i]));
-    fWeights.push_back(Weight(policy, fCodes.back()));
-    sum += fWeights.back();
+  auto add = [&](int choice, uint32_t code, double weight) {
+    fChoices[size_t(fChosen)] = uint16_t(choice);
+    fWeights[size_t(fChosen++)] = weight;
+    codes.push_back(code);
+    sum += weight;
+  };
+  for (int g = 0; g < fScan.count; g++) {
+    BitGroupScan::Group& group = fScan.groups[g];
+    if (others && group.kind == fSpared) continue;
+    if (loopsCut && group.edges >= group.size) {
+      // Which cells a press takes depends on the cell: each distinct selection is a move.
+      const size_t from = fParts.size();
+      AddParts(group);
+      for (size_t i = from; i < fParts.size(); i++)
+        add(BitGroupScan::kMaxGroups + int(i), fParts[i].code, Weight(policy, fParts[i].code));
+      continue;
+    }
+    // A code once worked out stays with a group that the removals leave alone, and so does its
+    // weight for the rest of the playout; the top bit marks a code as worked out.
+    if (group.code == 0) group.code = Code(group.kind, group.first, group.cells) | 1u << 31;
+    const uint32_t code = group.code & ~(1u << 31);
+    if (group.stamp != fStampNow) {
+      group.stamp = fStampNow;
+      group.weight = Weight(policy, code);
+    }
+    add(g, code, group.weight);
   }
   return sum;
 }
@@ -53,44 +87,56 @@ Nrpa::Line Nrpa::Playout(const Policy& policy) {
   fPlayouts++;
   Line out;
   out.line.score = 0;
-  SearchBoard at = fRoot;
+  out.legal.reserve(4096);
+  BitBoard at = fBits;
   // The policy stays as it is for the whole playout: a move's weight, once worked out, holds.
   NewStamp();
-  ChangedColumns changed = ChangedColumns::All();
-  for (;;) {
-    const double sum = Legal(at, policy, changed);
-    if (fChoices.empty()) break;
+  BoardBits moved;
+  for (fScan.Scan(at);; fScan.Update(at, moved)) {
+    const size_t from = out.legal.size();
+    const double sum = Legal(at, policy, out.legal);
+    if (fChosen == 0) break;
     double pick = double(fRandom.Next() >> 11) * 0x1.0p-53 * sum;
-    size_t i = 0;
-    while (i + 1 < fChoices.size() && (pick -= fWeights[i]) >= 0) i++;
-    const SearchMove& move = fMoves[fChoices[i]];
-    out.line.presses.push_back(move.press);
-    out.codes.push_back(fCodes[i]);
-    out.legal.insert(out.legal.end(), fCodes.begin(), fCodes.end());
+    int i = 0;
+    while (i + 1 < fChosen && (pick -= fWeights[size_t(i)]) >= 0) i++;
+    const int choice = fChoices[size_t(i)];
+    out.codes.push_back(out.legal[from + size_t(i)]);
     out.ends.push_back(uint32_t(out.legal.size()));
-    out.line.score += at.Remove(move.cells, move.size);
-    changed = ChangedColumns::After(move.cells);
+    if (choice < BitGroupScan::kMaxGroups) {
+      const BitGroupScan::Group& group = fScan.groups[choice];
+      out.line.presses.push_back(group.first);
+      out.line.score += at.Remove(group.cells, group.size, &moved);
+    } else {
+      const Part& part = fParts[size_t(choice - BitGroupScan::kMaxGroups)];
+      out.line.presses.push_back(part.press);
+      out.line.score += at.Remove(part.cells, part.size, &moved);
+    }
   }
   return out;
 }
 
 void Nrpa::Adapt(Policy& policy, const Line& best) {
-  // Every step's change is worked out on the policy as it was, then all applied at once: a
-  // code met at several steps must not see the earlier steps' changes.
-  fChanges.clear();
+  // Every step's change is worked out on the policy as it was: a code met at several steps must
+  // not see the earlier steps' changes. The first pass keeps each code's old weight under the
+  // stamp and each step's sum; the second changes the policy, still reading the old weights.
   NewStamp();
+  fSums.resize(best.codes.size());
   uint32_t from = 0;
   for (size_t k = 0; k < best.codes.size(); k++) {
     const uint32_t end = best.ends[k];
-    fWeights.resize(end - from);
     double sum = 0;
-    for (uint32_t i = from; i < end; i++) sum += fWeights[i - from] = Weight(policy, best.legal[i]);
-    fChanges.emplace_back(best.codes[k], float(kAlpha));
-    for (uint32_t i = from; i < end; i++)
-      fChanges.emplace_back(best.legal[i], float(-kAlpha * fWeights[i - from] / sum));
+    for (uint32_t i = from; i < end; i++) sum += Weight(policy, best.legal[i]);
+    fSums[k] = sum;
     from = end;
   }
-  for (const auto& [code, change] : fChanges) policy[code] += change;
+  from = 0;
+  for (size_t k = 0; k < best.codes.size(); k++) {
+    const uint32_t end = best.ends[k];
+    policy[best.codes[k]] += float(kAlpha);
+    for (uint32_t i = from; i < end; i++)
+      policy[best.legal[i]] += float(-kAlpha * fWeight[best.legal[i]] / fSums[k]);
+    from = end;
+  }
 }
 
 Nrpa::Line Nrpa::Search(int level, Policy& policy) {
@@ -114,6 +160,7 @@ Nrpa::Line Nrpa::Search(int level, Policy& policy) {
 void Nrpa::Start(const SearchBoard& root, const SearchLimits& limits) {
   fClock.Start(limits, fPlayouts);
   fRoot = root;
+  fBits = BitBoard(root);
   fSpared = SparedKind(root, fTeam);
 }
 

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/search/BitBoard.h"
+#include "engine/search/BitGroupScan.h"
 #include "engine/search/SearchBoard.h"
-#include "engine/search/SearchMoves.h"
 #include "engine/search/SearchTypes.h"
 
 class Nrpa {
@@ -19,7 +20,7 @@ public:
 
   // `team` picks the kind its playouts spare (see SparedKind).
   explicit Nrpa(uint64_t seed, int team = 0)
-      : fRandom(seed), fRoot(SearchRules::kBenchmark, 0, 0), fTeam(team) {}
+      : fRandom(seed), fRoot(SearchRules::kBenchmark, 0, 0), fBits(fRoot), fTeam(team) {}
 
   // Runs searches at `level` (1 to kMaxLevel) from `root`, each from an empty policy, one after
   // another until the limits end them, and keeps the best line in `best` (a line from `root`
@@ -36,7 +37,7 @@ public:
                         const SearchLimits& limits, SearchLine& best);
 
   // A move's code: its kind and its cells where they lie, hashed to a slot of the policy.
-  static uint32_t Code(const SearchMove& move);
+  static uint32_t Code(int kind, int press, const BoardBits& cells);
   static constexpr int kCodeBits = 17;
 
   // The two steps every level is made of, open so that each can be checked on its own.
@@ -63,28 +64,43 @@ private:
   // Run's searches, one after another, at a level already in range.
   void RunAlone(int level, SearchLine& best);
   Line Search(int level, Policy& policy);
-  // The moves a playout may choose on `board`, with their codes and weights under `policy`:
-  // the spared kind only once nothing else is left. Returns the weights' sum. `changed`: what the
-  // playout's last removal changed.
-  double Legal(const SearchBoard& board, const Policy& policy, ChangedColumns changed);
+  // The moves a playout may choose on `board`, the groups fScan holds, with their weights under
+  // `policy`: the spared kind only once nothing else is left. Returns the weights' sum; their
+  // codes go on the end of `codes`.
+  double Legal(const BitBoard& board, const Policy& policy, std::vector<uint32_t>& codes);
   // exp(policy[code]), worked out once a stamp: a new stamp whenever the policy may have moved.
   double Weight(const Policy& policy, uint32_t code);
   void NewStamp();
   bool Stopped() { return fClock.Stopped(fPlayouts); }
 
+  // A selection a playout may make that is not a whole group: under the game's rules, a press
+  // that a group's loop cuts short.
+  struct Part {
+    BoardBits cells;
+    uint16_t press;
+    uint16_t size;
+    uint32_t code;
+  };
+  // The distinct selections that presses on the group's cells make, into fParts.
+  void AddParts(const BitGroupScan::Group& group);
+
   SearchRandom fRandom;
-  MoveFinder fFinder;
   SearchBoard fRoot;
+  BitBoard fBits;
+  BitGroupScan fScan;
+  std::vector<Part> fParts;
   int fTeam;
   int fSpared = 0;
   StopClock fClock;
   int64_t fPlayouts = 0;
-  std::vector<SearchMove> fMoves;
-  // The moves a playout may choose now, as places in fMoves, with their codes and weights.
-  std::vector<uint16_t> fChoices;
-  std::vector<uint32_t> fCodes;
-  std::vector<double> fWeights;
-  std::vector<std::pair<uint32_t, float>> fChanges;
+  // The moves a playout may choose now, fChosen of them, as places in fScan's groups or, past
+  // them, in fParts, with their weights; room for every group and every part of every loop.
+  static constexpr size_t kMaxChoices =
+      BitGroupScan::kMaxGroups + SearchBoard::kMaxColumns * SearchBoard::kMaxRows;
+  int fChosen = 0;
+  std::vector<uint16_t> fChoices = std::vector<uint16_t>(kMaxChoices);
+  std::vector<double> fWeights = std::vector<double>(kMaxChoices);
+  std::vector<double> fSums;  // Adapt's, a step's weights
   std::vector<uint32_t> fStamp = std::vector<uint32_t>(size_t(1) << kCodeBits, 0u);
   std::vector<double> fWeight = std::vector<double>(size_t(1) << kCodeBits, 0.0);
   uint32_t fStampNow = 0;

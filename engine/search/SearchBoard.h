@@ -86,7 +86,7 @@ public:
 
 private:
   uint8_t fCell[kCells];
-  uint8_t fCount[6];
+  uint16_t fCount[6];  // a 25 x 15 board holds more of a kind than a byte counts
   SearchRules fRules;
   uint8_t fColumns;
   uint8_t fRows;

@@ -4,53 +4,25 @@
 
 #include <utility>
 
+#include "engine/search/BitBoard.h"
+
 namespace {
 
-// The engine's neighbour order: it decides where the search goes first, and so what a loop
-// cuts short.
+// The four edge steps, in the engine's order.
 constexpr int kOrder[4] = {SearchBoard::kUp, SearchBoard::kRight, SearchBoard::kLeft,
                            SearchBoard::kDown};
-// A mark past this ends the search around a loop, as in the engine.
-constexpr int kMarkLimit = 15;
-
-struct EngineSearch {
-  const SearchBoard& board;
-  int16_t marks[SearchBoard::kCells];
-
-  // `back` is the step to the cell the search came from: that neighbour is counted, not entered.
-  bool Check(int index, int kind, int back) {
-    bool found = false;
-    for (int d : kOrder) {
-      const int n = index + d;
-      if (board.Kind(n) != kind) continue;
-      if (++marks[n] > kMarkLimit) return true;
-      if (d == back) continue;
-      Check(n, kind, -d);
-      found = true;
-    }
-    return found;
-  }
-};
 
 }  // namespace
 
 int SelectAsEngine(const SearchBoard& board, int index, CellMask& cells) {
-  cells.Clear();
-  const int kind = board.Kind(index);
-  if (kind == 0) return 0;
-  EngineSearch search{board, {}};
-  search.marks[index] = 1;
-  if (!search.Check(index, kind, 0)) return 0;
-  int size = 0;
-  // Every column, not only the used ones: a shape being cached lies unsettled on its board.
-  for (int c = 0; c < board.Columns(); c++) {
-    const int16_t* column = search.marks + SearchBoard::Index(c, 0);
-    uint16_t lane = 0;
-    for (int r = 0; r < board.Rows(); r++)
-      if (column[r] > 0) lane = uint16_t(lane | 1u << r);
-    cells.lanes[c + 1] = lane;
-    size += LaneCount(lane);
-  }
+  // The engine's search never leaves the group, so the group's cells are all it needs.
+  CellMask whole;
+  FloodGroup(board, index, whole);
+  BoardBits group;
+  BoardBits selected;
+  group.FromCells(whole);
+  const int size = SelectAsEngineIn(group, index, selected);
+  selected.ToCells(cells);
   return size;
 }
 

@@ -1,5 +1,6 @@
 // Nested rollout policy adaptation under the benchmark's rules: the line it returns, replayed by
-// a plain model of those rules written here, scores exactly what it claims and plays to the end.
+// a plain model of those rules written here, scores exactly what it claims and plays to the end;
+// under the game's, its lines replay on the search's board, loops cut short included.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -179,6 +180,30 @@ TEST(SearchNrpa, StoppedSearchStillGivesAWholeLine) {
   Nrpa(1).Run(single, 2, limits, none);
   EXPECT_EQ(none.score, 0);
   EXPECT_TRUE(none.presses.empty());
+}
+
+// Under the game's rules a press on a group with loops can select only part of it, and which
+// part depends on the cell: every line the adaptation returns must press the cells that make
+// the selections it scored. Two and three kinds make loops everywhere.
+TEST(SearchNrpa, UnderTheGamesRulesItsLinesPressTheCellsThatMakeThem) {
+  for (int kinds : {2, 3}) {
+    for (uint64_t seed = 1; seed <= 3; seed++) {
+      SCOPED_TRACE(::testing::Message() << kinds << " kinds, seed " << seed);
+      SearchRandom random(seed * 7 + uint64_t(kinds));
+      SearchBoard board(SearchRules::kGame, 25, 12);
+      for (int c = 0; c < 25; c++)
+        for (int r = 0; r < 12; r++) board.Put(c, r, 1 + int(random.Below(uint32_t(kinds))));
+      board.Settle();
+      SearchLimits limits;
+      limits.playouts = 60;
+      SearchLine line;
+      Nrpa(seed).Run(board, 1, limits, line);
+      SearchBoard replay = board;
+      ASSERT_GT(line.score, 0);
+      EXPECT_EQ(PlayLine(replay, line.presses), line.score);
+      EXPECT_FALSE(replay.HasMove());
+    }
+  }
 }
 
 }  // namespace

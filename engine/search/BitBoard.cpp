@@ -1,0 +1,299 @@
+// The search's board as bit masks, one per kind: groups found by shifts and masks, pieces that
+// fall by whole column words.
+#include "engine/search/BitBoard.h"
+
+namespace {
+
+constexpr int kLast = BoardBits::kWords - 1;
+
+// The cells one column to the right of these: a lane up, with the top lane of the word before.
+inline uint64_t RightOf(const uint64_t* w, int j) { return w[j] << 16 | (j > 0 ? w[j - 1] >> 48 : 0); }
+inline uint64_t LeftOf(const uint64_t* w, int j) {
+  return w[j] >> 16 | (j < kLast ? w[j + 1] << 48 : 0);
+}
+
+// The whole runs of `kind` (a word of its lanes) that hold a cell of `seeds`, which lie in it.
+// Upwards by one addition: its carry runs through the run above each seed and dies in the
+// empty cell over it. Downwards by shifts that double their reach, stopped by row 15.
+inline uint64_t FillRuns(uint64_t seeds, uint64_t kind) {
+  uint64_t g = (((kind + seeds) ^ kind) & kind) | seeds;
+  uint64_t p = kind;
+  g |= p & g >> 1;
+  p &= p >> 1;
+  g |= p & g >> 2;
+  p &= p >> 2;
+  g |= p & g >> 4;
+  p &= p >> 4;
+  return g | (p & g >> 8);
+}
+
+}  // namespace
+
+int BoardBits::Count() const {
+  int n = 0;
+  for (uint64_t w : words) n += WordCount(w);
+  return n;
+}
+
+int BoardBits::First() const {
+  for (int j = 0; j < kWords; j++)
+    if (words[j] != 0) return j * 64 + __builtin_ctzll(words[j]);
+  return -1;
+}
+
+int BoardBits::LastLane() const {
+  for (int j = kWords - 1; j >= 0; j--)
+    if (words[j] != 0) return (j * 64 + 63 - __builtin_clzll(words[j])) >> 4;
+  return -1;
+}
+
+void BoardBits::Spread(BoardBits& out) const {
+  // A row step crosses into the next lane only from row 15 or row 0, and row 15 is always
+  // empty, so whatever such a step reaches is masked off by the kind's own bits.
+  for (int j = 0; j < kWords; j++) {
+    const uint64_t x = words[j];
+    out.words[j] = x | x << 1 | x >> 1 | RightOf(words, j) | LeftOf(words, j);
+  }
+}
+
+BitBoard::BitBoard(SearchRules rules, int columns, int rows)
+    : fRules(rules), fColumns(uint8_t(columns)), fRows(uint8_t(rows)), fUsed(0), fPieces(0) {
+  for (BoardBits& k : fKind) k.Clear();
+  memset(fCount, 0, sizeof(fCount));
+}
+
+BitBoard::BitBoard(const SearchBoard& board)
+    : BitBoard(board.Rules(), board.Columns(), board.Rows()) {
+  for (int c = 0; c < board.UsedColumns(); c++)
+    for (int r = 0; r < fRows; r++) {
+      const int index = SearchBoard::Index(c, r);
+      const int kind = board.Kind(index);
+      if (kind != 0) fKind[kind - 1].Set(index);
+    }
+  for (int kind = 1; kind <= kKinds; kind++) fCount[kind] = uint16_t(board.Count(kind));
+  fUsed = uint8_t(board.UsedColumns());
+  fPieces = int16_t(board.Pieces());
+}
+
+SearchBoard BitBoard::ToSearchBoard() const {
+  SearchBoard b(fRules, fColumns, fRows);
+  for (int c = 0; c < fColumns; c++)
+    for (int r = 0; r < fRows; r++) b.Put(c, r, KindAt(SearchBoard::Index(c, r)));
+  b.Settle();
+  return b;
+}
+
+int BitBoard::KindAt(int index) const {
+  for (int k = 0; k < kKinds; k++)
+    if (fKind[k].Has(index)) return k + 1;
+  return 0;
+}
+
+int BitBoard::FloodGroup(int index, BoardBits& group, int* edges) const {
+  const int kind = KindAt(index);
+  if (kind == 0) {
+    group.Clear();
+    if (edges) *edges = 0;
+    return 0;
+  }
+  return FloodKind(kind, index, group, edges);
+}
+
+int BitBoard::FloodKind(int kind, int index, BoardBits& group, int* edges) const {
+  const uint64_t* mine = fKind[kind - 1].words;
+  uint64_t* g = group.words;
+  group.Clear();
+  // Only the words the group has reached, and one either side, can grow; each pass sweeps them
+  // left to right, so a step made in one word carries into the next within the pass, and
+  // every column's runs are filled whole at once.
+  int lo = index >> 6;
+  int hi = lo;
+  // Most groups lie within one word: grown there alone first, the whole board only if the
+  // group reaches a neighbouring word.
+  const uint64_t here = mine[lo];
+  uint64_t x = FillRuns(uint64_t(1) << (index & 63), here);
+  for (uint64_t n; (n = FillRuns((x | x << 16 | x >> 16) & here, here)) != x;) x = n;
+  g[lo] = x;
+  const bool spills = (lo > 0 && (x << 48 & mine[lo - 1]) != 0) ||
+                      (lo < kLast && (x >> 48 & mine[lo + 1]) != 0);
+  for (bool grew = spills; grew;) {
+    grew = false;
+    const int to = hi < kLast ? hi + 1 : kLast;
+    for (int j = lo > 0 ? lo - 1 : 0; j <= to; j++) {
+      const uint64_t x = g[j];
+      const uint64_t n = (x | RightOf(g, j) | LeftOf(g, j)) & mine[j];
+      if (n == x) continue;
+      g[j] = FillRuns(n, mine[j]);
+      grew = true;
+      if (j < lo) lo = j;
+      if (j > hi) hi = j;
+    }
+  }
+  int size = 0;
+  for (int j = lo; j <= hi; j++) size += WordCount(g[j]);
+  if (size < 2) {
+    g[lo] = 0;
+    if (edges) *edges = 0;
+    return 0;
+  }
+  if (edges) {
+    int n = 0;
+    for (int j = lo; j <= hi; j++) n += WordCount(g[j] & g[j] >> 1) + WordCount(g[j] & LeftOf(g, j));
+    *edges = n;
+  }
+  return size;
+}
+
+void BitBoard::Joined(int spared, BoardBits& joined) const {
+  joined.Clear();
+  for (int k = 0; k < kKinds; k++) {
+    if (k + 1 == spared) continue;
+    const uint64_t* w = fKind[k].words;
+    for (int j = 0; j < BoardBits::kWords; j++)
+      joined.words[j] |= w[j] & (w[j] << 1 | w[j] >> 1 | RightOf(w, j) | LeftOf(w, j));
+  }
+}
+
+void BitBoard::Joined(int spared, BoardBits& joined, const BoardBits& within) const {
+  joined.Clear();
+  for (int j = 0; j < BoardBits::kWords; j++) {
+    if (within.words[j] == 0) continue;
+    uint64_t any = 0;
+    for (int k = 0; k < kKinds; k++) {
+      if (k + 1 == spared) continue;
+      const uint64_t* w = fKind[k].words;
+      any |= w[j] & (w[j] << 1 | w[j] >> 1 | RightOf(w, j) | LeftOf(w, j));
+    }
+    joined.words[j] = any & within.words[j];
+  }
+}
+
+bool BitBoard::HasMove() const {
+  uint64_t any = 0;
+  for (const BoardBits& k : fKind)
+    for (int j = 0; j < BoardBits::kWords; j++)
+      any |= k.words[j] & (k.words[j] >> 1 | LeftOf(k.words, j));
+  return any != 0;
+}
+
+int32_t BitBoard::Points(int size, bool cleared) const {
+  if (fRules == SearchRules::kGame) return size * size - size;
+  return (size - 2) * (size - 2) + (cleared ? 1000 : 0);
+}
+
+int32_t BitBoard::Remove(const BoardBits& cells, int size, BoardBits* moved) {
+  // A selection is of one kind.
+  const int first = cells.First();
+  fCount[KindAt(first)] = uint16_t(fCount[KindAt(first)] - size);
+  int firstEmpty = 0;  // the lane of the first column that emptied
+  if (moved) moved->Clear();
+  const int last = cells.LastLane();
+  for (int l = first >> 4; l <= last; l++) {
+    uint32_t gone = cells.Lane(l);
+    if (gone == 0) continue;
+    const int j = l >> 2;
+    const int shift = (l & 3) * 16;
+    const uint64_t lane = uint64_t(0xFFFF) << shift;
+    if (moved) {
+      // From the lowest removed cell to the column's old top (its pieces lie on the bottom, one
+      // on another): above that, empty stays empty.
+      uint64_t column = 0;
+      for (const BoardBits& k : fKind) column |= k.words[j];
+      moved->SetLane(l, uint16_t((~0u << __builtin_ctz(gone)) & (column & lane) >> shift));
+    }
+    // Each run of removed cells, lowest first: what lies above it in the column falls by the
+    // run's length, in every kind's word at once.
+    while (gone != 0) {
+      const int low = __builtin_ctz(gone);
+      const int high = low + __builtin_ctz(~(gone >> low));
+      const uint64_t below = ((uint64_t(1) << low) - 1) << shift;
+      const uint64_t above = lane & ~(((uint64_t(1) << high) - 1) << shift);
+      for (BoardBits& k : fKind) {
+        const uint64_t w = k.words[j];
+        k.words[j] = (w & ~lane) | (w & below) | (w & above) >> (high - low);
+      }
+      gone = (gone >> high) << low;
+    }
+    uint64_t left = 0;
+    for (const BoardBits& k : fKind) left |= k.words[j];
+    if ((left & lane) == 0 && firstEmpty == 0) firstEmpty = l;
+  }
+  if (firstEmpty != 0) {
+    // Empty columns close up to the left.
+    int to = firstEmpty;
+    for (int l = firstEmpty; l <= fUsed; l++) {
+      uint16_t lanes[kKinds];
+      uint32_t any = 0;
+      for (int k = 0; k < kKinds; k++) any |= lanes[k] = fKind[k].Lane(l);
+      if (any == 0) continue;
+      if (to != l)
+        for (int k = 0; k < kKinds; k++) fKind[k].SetLane(to, lanes[k]);
+      to++;
+    }
+    for (int l = to; l <= fUsed; l++)
+      for (BoardBits& k : fKind) k.SetLane(l, 0);
+    // Every column from the first that emptied on has moved, or gone.
+    if (moved)
+      for (int l = firstEmpty; l <= fUsed; l++) moved->SetLane(l, 0xFFFF);
+    fUsed = uint8_t(to - 1);
+  }
+  fPieces = int16_t(fPieces - size);
+  return Points(size, fPieces == 0);
+}
+
+bool BitBoard::operator==(const BitBoard& o) const {
+  return fRules == o.fRules && fColumns == o.fColumns && fRows == o.fRows &&
+         memcmp(fKind, o.fKind, sizeof(fKind)) == 0;
+}
+
+namespace {
+
+// The engine's neighbour order: it decides where the search goes first, and so what a loop
+// cuts short. A mark past the limit ends the search around a loop, as in the engine.
+constexpr int kOrder[4] = {SearchBoard::kUp, SearchBoard::kRight, SearchBoard::kLeft,
+                           SearchBoard::kDown};
+constexpr int kMarkLimit = 15;
+
+// Within a group every same-kind neighbour is the group's own, so its bits are all the search
+// needs to know of the board.
+struct ShapeSearch {
+  const BoardBits& group;
+  int8_t marks[BoardBits::kWords * 64];
+
+  // `back` is the step to the cell the search came from: that neighbour is counted, not entered.
+  bool Check(int index, int back) {
+    bool found = false;
+    for (int d : kOrder) {
+      const int n = index + d;
+      if (!group.Has(n)) continue;
+      if (++marks[n] > kMarkLimit) return true;
+      if (d == back) continue;
+      Check(n, -d);
+      found = true;
+    }
+    return found;
+  }
+};
+
+}  // namespace
+
+int SelectAsEngineIn(const BoardBits& group, int index, BoardBits& cells) {
+  cells.Clear();
+  if (!group.Has(index)) return 0;
+  ShapeSearch search{group, {}};
+  search.marks[index] = 1;
+  if (!search.Check(index, 0)) return 0;
+  // Marks lie only where the group does.
+  for (int i = group.First() & ~63, end = (group.LastLane() >> 2) * 64 + 64; i < end; i++)
+    if (search.marks[i] > 0) cells.Set(i);
+  return cells.Count();
+}
+
+int SelectOn(const BitBoard& board, int index, BoardBits& cells) {
+  int edges = 0;
+  const int size = board.FloodGroup(index, cells, &edges);
+  // Without a loop the engine's search walks the whole group once.
+  if (board.Rules() == SearchRules::kBenchmark || edges < size) return size;
+  const BoardBits group = cells;
+  return SelectAsEngineIn(group, index, cells);
+}

@@ -1,0 +1,99 @@
+// The search's board as bit masks, one per kind: groups found by shifts and masks, pieces that
+// fall by whole column words, and a copy of a few hundred bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/search/SearchBoard.h"
+
+// Bits set in a word; written out, since the portable build has no population-count
+// instruction.
+inline int WordCount(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return int((x * 0x0101010101010101ull) >> 56);
+}
+
+// Cells as bits in the layout of CellMask: lane l (16 bits, bit r the cell r rows above the
+// bottom) is column l - 1, four lanes to a word, so that a cell's bit number is its
+// SearchBoard index. Lane 0, row 15 and the lanes right of the board stay empty, which lets a
+// shift by a row or a column never need a bounds test.
+struct BoardBits {
+  static constexpr int kWords = 7;
+  uint64_t words[kWords];
+
+  void Clear() { memset(words, 0, sizeof(words)); }
+  bool Has(int index) const { return words[index >> 6] >> (index & 63) & 1; }
+  void Set(int index) { words[index >> 6] |= uint64_t(1) << (index & 63); }
+  uint16_t Lane(int lane) const { return uint16_t(words[lane >> 2] >> (lane & 3) * 16); }
+  void SetLane(int lane, uint16_t bits) {
+    const int shift = (lane & 3) * 16;
+    words[lane >> 2] = (words[lane >> 2] & ~(uint64_t(0xFFFF) << shift)) | uint64_t(bits) << shift;
+  }
+  int Count() const;
+  // The lowest cell, by index: the bottom cell of the leftmost column. -1 when empty.
+  int First() const;
+  // The lane of the rightmost column with a cell; -1 when empty.
+  int LastLane() const;
+  void ToCells(CellMask& cells) const { memcpy(cells.lanes, words, sizeof(cells.lanes)); }
+  void FromCells(const CellMask& cells) {
+    words[kWords - 1] = 0;
+    memcpy(words, cells.lanes, sizeof(cells.lanes));
+  }
+  // Every cell an edge away from one of these, these included.
+  void Spread(BoardBits& out) const;
+};
+
+class BitBoard {
+public:
+  static constexpr int kKinds = 5;
+
+  BitBoard(SearchRules rules, int columns, int rows);
+  explicit BitBoard(const SearchBoard& board);
+  SearchBoard ToSearchBoard() const;
+
+  SearchRules Rules() const { return fRules; }
+  int Columns() const { return fColumns; }
+  int Rows() const { return fRows; }
+  int UsedColumns() const { return fUsed; }
+  int Pieces() const { return fPieces; }
+  int Count(int kind) const { return fCount[kind]; }
+  int KindAt(int index) const;
+
+  // Every same-kind cell joined to `index` by edges, and the joins inside it; 0 and no cells
+  // when that is fewer than two.
+  int FloodGroup(int index, BoardBits& group, int* edges = nullptr) const;
+  // The same for a cell known to hold `kind`.
+  int FloodKind(int kind, int index, BoardBits& group, int* edges = nullptr) const;
+  // The cells with a same-kind neighbour, leaving out kind `spared` (0 leaves out nothing);
+  // with `within`, only those among its cells.
+  void Joined(int spared, BoardBits& joined) const;
+  void Joined(int spared, BoardBits& joined, const BoardBits& within) const;
+  bool HasMove() const;
+
+  // Removes the cells of a selection of `size` pieces of one kind; returns its points. With
+  // `moved`, that gets every cell whose piece may have changed: above the lowest removed cell of
+  // each column, and every column from the first one that emptied on.
+  int32_t Remove(const BoardBits& cells, int size, BoardBits* moved = nullptr);
+  int32_t Points(int size, bool cleared) const;
+
+  bool operator==(const BitBoard& o) const;
+
+private:
+  BoardBits fKind[kKinds];
+  uint16_t fCount[kKinds + 1];  // a 25 x 15 board holds more of a kind than a byte counts
+  SearchRules fRules;
+  uint8_t fColumns;
+  uint8_t fRows;
+  uint8_t fUsed;
+  int16_t fPieces;
+};
+
+// The cells that a press on `index` selects within `group`, exactly as the engine's own search
+// marks them: a group with a loop can come out cut short, depending on the cell pressed.
+int SelectAsEngineIn(const BoardBits& group, int index, BoardBits& cells);
+
+// The selection that a press on `index` makes under the board's rules, as Select does.
+int SelectOn(const BitBoard& board, int index, BoardBits& cells);

@@ -1,0 +1,61 @@
+// The groups of a bit board, found by masks, and found again after a removal only where it
+// moved pieces.
+#include "engine/search/BitGroupScan.h"
+
+void BitGroupScan::Scan(const BitBoard& board) {
+  count = 0;
+  BoardBits todo;
+  board.Joined(0, todo);
+  FindFrom(board, todo, nullptr, 0);
+}
+
+void BitGroupScan::Update(const BitBoard& board, const BoardBits& moved) {
+  // A group can change only where a cell of it or a neighbour moved; a group that did is found
+  // again from one of its cells there, since whatever changed it lies beside it.
+  BoardBits near;
+  moved.Spread(near);
+  BoardBits todo;
+  board.Joined(0, todo, near);
+  int holes[kMaxGroups];
+  int dead = 0;
+  // Most groups lie wholly left or right of the columns that moved. A group kept has no cell
+  // among those to find again, so only the groups that go need telling apart.
+  const int nearFirst = near.First() >> 4;
+  const int nearLast = near.LastLane();
+  for (int g = 0; g < count; g++) {
+    const Group& group = groups[g];
+    if (group.lastLane < nearFirst || group.first >> 4 > nearLast) continue;
+    uint64_t touched = 0;
+    for (int j = group.first >> 6; j <= group.lastLane >> 2; j++)
+      touched |= group.cells.words[j] & near.words[j];
+    if (touched) holes[dead++] = g;
+  }
+  FindFrom(board, todo, holes, dead);
+}
+
+void BitGroupScan::FindFrom(const BitBoard& board, BoardBits& todo, const int* holes, int dead) {
+  const bool game = board.Rules() == SearchRules::kGame;
+  int filled = 0;
+  for (int j = 0; j < BoardBits::kWords; j++) {
+    while (todo.words[j] != 0) {
+      const int index = j * 64 + __builtin_ctzll(todo.words[j]);
+      // New groups take the places of those that went, so that few groups move.
+      Group& g = groups[filled < dead ? holes[filled++] : count++];
+      // Joins tell where the game's rules can cut a selection short; the benchmark's never do.
+      int edges = 0;
+      g.kind = uint8_t(board.KindAt(index));
+      g.size = uint16_t(board.FloodKind(g.kind, index, g.cells, game ? &edges : nullptr));
+      g.edges = uint16_t(edges);
+      g.first = uint16_t(g.cells.First());
+      g.lastLane = uint8_t(g.cells.LastLane());
+      g.code = 0;
+      g.stamp = 0;
+      for (int w = j; w <= g.lastLane >> 2; w++) todo.words[w] &= ~g.cells.words[w];
+    }
+  }
+  // Places left over are filled from the end.
+  while (filled < dead) {
+    const int hole = holes[--dead];
+    if (hole != --count) groups[hole] = groups[count];
+  }
+}
