@@ -31,6 +31,13 @@ void Nrpa::AddParts(const BitGroupScan::Group& group) {
     }
 }
 
+void Nrpa::Raise(int32_t score) {
+  if (!fPublished) return;
+  int32_t now = fPublished->load(std::memory_order_relaxed);
+  while (score > now && !fPublished->compare_exchange_weak(now, score)) {
+  }
+}
+
 double Nrpa::Weight(const Policy& policy, uint32_t code) {
   if (fStamp[code] != fStampNow) {
     fStamp[code] = fStampNow;
@@ -150,7 +157,10 @@ Nrpa::Line Nrpa::Search(int level, Policy& policy) {
       line = Search(level - 1, below);
     }
     // Ties go to the newer line, which lets the policy drift across plateaus.
-    if (line.line.score >= best.line.score) best = std::move(line);
+    if (line.line.score >= best.line.score) {
+      best = std::move(line);
+      Raise(best.line.score);
+    }
     if (Stopped()) break;
     Adapt(policy, best);
   }

@@ -3,6 +3,7 @@
 // the level below.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
   void Run(const SearchBoard& root, int level, const SearchLimits& limits, SearchLine& best);
 
   int64_t Playouts() const { return fPlayouts; }
+  // Each better line's score is raised into `best` as it is met; searches on other threads may
+  // share it.
+  void Publish(std::atomic<int32_t>* best) { fPublished = best; }
 
   // The same searches with the top level shared out over several searches' threads: each of
   // its iterations runs one search of the level below on every thread from the same policy,
@@ -72,6 +76,7 @@ private:
   double Weight(const Policy& policy, uint32_t code);
   void NewStamp();
   bool Stopped() { return fClock.Stopped(fPlayouts); }
+  void Raise(int32_t score);
 
   // A selection a playout may make that is not a whole group: under the game's rules, a press
   // that a group's loop cuts short.
@@ -93,6 +98,7 @@ private:
   int fSpared = 0;
   StopClock fClock;
   int64_t fPlayouts = 0;
+  std::atomic<int32_t>* fPublished = nullptr;
   // The moves a playout may choose now, fChosen of them, as places in fScan's groups or, past
   // them, in fParts, with their weights; room for every group and every part of every loop.
   static constexpr size_t kMaxChoices =

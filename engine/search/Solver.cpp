@@ -89,6 +89,7 @@ Solution SolveNested(const SearchBoard& start, const SolveOptions& options, int 
       FanOut(searches.size(), [&](size_t t) { searches[t]->Run(board, 1, limits, lines[t]); });
       KeepBest(lines, best);
     }
+    if (options.bestSoFar) options.bestSoFar->store(solution.total + best.score);
     PlayFirst(board, best, solution, onMove);
   }
   return solution;
@@ -108,6 +109,7 @@ Solution SolveNrpa(const SearchBoard& start, const SolveOptions& options, int th
   std::vector<std::vector<Nrpa*>> members(static_cast<size_t>(teams));
   for (int t = 0; t < threads; t++) {
     owned.push_back(std::make_unique<Nrpa>(ThreadSeed(options, t), t % teams));
+    owned.back()->Publish(options.bestSoFar);
     members[size_t(t % teams)].push_back(owned.back().get());
   }
   std::vector<SearchLine> lines(static_cast<size_t>(teams));

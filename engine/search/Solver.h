@@ -2,6 +2,7 @@
 // keeping the best line found across moves.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -27,6 +28,9 @@ struct SolveOptions {
   // follows one policy; more try more lines apart, which finds the clearing lines of hard
   // boards more often.
   int teams = 3;
+  // When set, kept at the score of the best whole line from the start met so far, for a
+  // display of the run's progress.
+  std::atomic<int32_t>* bestSoFar = nullptr;
 };
 
 struct SolvedMove {

@@ -79,6 +79,11 @@ const Option kOptions[] = {
     {"--search-seed", Kind::kWhole, "N", 0, 9007199254740991.0, nullptr, "1",
      "the search's own seed",
      [](SolveRequest& r, double n, const char*) { r.options.seed = uint64_t(n); }},
+    {"--quiet", Kind::kFlag, nullptr, 0, 0, nullptr, nullptr,
+     "no progress line: under the benchmark's rules, while standard error is a terminal, "
+     "one line there tells the board, its time left, its best line so far, the total and "
+     "the time to the end",
+     [](SolveRequest& r, double, const char*) { r.quiet = true; }},
     {"--help", Kind::kFlag, nullptr, 0, 0, nullptr, nullptr, "print this and end",
      [](SolveRequest& r, double, const char*) { r.action = SolveRequest::Action::kHelp; }},
     {"--version", Kind::kFlag, nullptr, 0, 0, nullptr, nullptr, "print the version and end",

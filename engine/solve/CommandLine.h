@@ -13,6 +13,7 @@ struct SolveRequest {
   std::string boardFile;  // empty: play the deal of `seed`
   unsigned seed = 0;
   SolveOptions options;
+  bool quiet = false;  // no progress line on standard error
 };
 
 // Reads the arguments after the program's name into `request`, every default filled in. On a

@@ -1,4 +1,7 @@
 // zorvane-solve: plays a deal or a board file to its end and prints the presses and the total.
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,6 +9,7 @@
 #include "engine/search/Solver.h"
 #include "engine/solve/BoardFile.h"
 #include "engine/solve/CommandLine.h"
+#include "engine/solve/ProgressLine.h"
 #include "engine/solve/SolveOutput.h"
 
 int main(int argc, char** argv) {
@@ -32,11 +36,28 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // A long benchmark run shows where it is on a terminal, on standard error alone.
+  SolveOptions& options = request.options;
+  const bool shown =
+      request.rules == SearchRules::kBenchmark && !request.quiet && isatty(STDERR_FILENO);
+  const double boardSeconds = options.boardSeconds > 0             ? options.boardSeconds
+                              : options.method == SolveMethod::kNrpa ? options.moveSeconds
+                                                                     : 0;
+  ProgressLine progress(shown ? stderr : nullptr, int(boards.size()), boardSeconds);
+  std::atomic<int32_t> best{-1};
+  if (shown) options.bestSoFar = &best;
+
   SolveOutput output(boards.size());
   for (size_t b = 0; b < boards.size(); b++) {
     output.BeginBoard(b + 1);
-    const Solution solution = Solve(boards[b], request.options,
-                                    [&output](const SolvedMove& move) { output.Press(move); });
+    best = -1;
+    progress.Begin(int(b) + 1, &best);
+    const Solution solution = Solve(boards[b], options, [&](const SolvedMove& move) {
+      progress.Clear();
+      output.Press(move);
+    });
+    progress.End(solution.total);
+    progress.Clear();
     output.EndBoard(solution.total);
   }
   output.End();
