@@ -20,7 +20,6 @@ enum : int32 {
 class MatchWindow : public BWindow {
 public:
   MatchWindow();
-  ~MatchWindow() override;
 
   void DispatchMessage(BMessage* message, BHandler* handler) override;
   void MessageReceived(BMessage* message) override;
@@ -33,6 +32,9 @@ public:
   // The hint's search, for tests and measurements: its budget (set with the window locked),
   // and a wait until it is under way.
   HintWorker& Hints() { return fHints; }
+
+protected:
+  ~MatchWindow() override;  // as every window's: through Quit()
 
 private:
   // The end of a game, the high-score table and its buttons, and the way back to the board.

@@ -7,16 +7,21 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "toolkit/interface/BApplication.h"
 #include "toolkit/app/BMessage.h"
+#include "toolkit/interface/BAlert.h"
 #include "toolkit/interface/BView.h"
 #include "toolkit/interface/BWindow.h"
 #include "toolkit/display/HeadlessBackend.h"
 #include "toolkit/testing/HeadlessTesting.h"
 
 using zv::testing::HeadlessApp;
+
+// A window ends one way, through Quit(): nobody else may delete one.
+static_assert(!std::is_destructible_v<BWindow> && !std::is_destructible_v<BAlert>);
 
 namespace {
 

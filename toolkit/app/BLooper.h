@@ -15,9 +15,12 @@
 
 class BMessage;
 
-// A looper's thread takes its lock around every message it dispatches, so any other thread
-// that holds the lock knows the looper is between messages. The lock is recursive and belongs
-// to a thread. PostMessage may be called from any thread and never blocks on the lock. Once a
+// A looper's thread takes its lock around every message it dispatches (and the update after
+// it), so any other thread that holds the lock knows that no handler of the looper is running.
+// That is not the same as between messages: a handler that waits for another window
+// (WaitParked, as BAlert::Go does from MessageReceived) gives the lock up in the middle of its
+// message and takes it back before it goes on, so a holder may find that message half done.
+// The lock is recursive and belongs to a thread. PostMessage may be called from any thread and never blocks on the lock. Once a
 // queue that a burst made long (1,024 entries) is empty again, the looper gives the heap's
 // free memory back to the system before it counts as idle.
 class BLooper : public BHandler {
@@ -91,7 +94,8 @@ protected:
   int32 ReleaseAllLocks();
   // Takes the lock back with `count` counts, even while quitting (after ReleaseAllLocks).
   void RetakeLocks(int32 count);
-  // Sleeps on the looper's thread, outside the lock, until `done()` holds or the looper quits.
+  // Sleeps on the looper's thread, outside the lock, until `done()` holds or the looper quits:
+  // every count of the lock is given up, mid-message, and taken back before it returns.
   // Meanwhile the looper is not busy, whatever it holds. `done` is evaluated with fMutex
   // held; whoever changes what it reads calls Wake().
   bool WaitParked(const std::function<bool()>& done);

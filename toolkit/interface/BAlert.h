@@ -20,7 +20,6 @@ public:
   BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
          const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL,
          alert_type type = B_INFO_ALERT);
-  ~BAlert() override;
 
   void SetShortcut(int32 index, char key);
   char Shortcut(int32 index) const;
@@ -41,6 +40,7 @@ public:
   bool QuitRequested() override;
 
 protected:
+  ~BAlert() override;  // as every window's: through Quit()
   bool HandleShortcut(const char* bytes, uint32 modifiers) override;
 
 private:

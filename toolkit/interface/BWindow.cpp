@@ -26,17 +26,8 @@ BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
 }
 
 BWindow::~BWindow() {
+  // EndAndDelete has taken the thread and joined it; the quit has released every lock.
   if (be_app) be_app->RemoveWindow(this);
-  // Only a window deleted by hand can still have a thread here; Quit() never leaves one.
-  if (fThread.joinable()) {
-    BeginQuit(kQuittingFromOutside);
-    ReleaseAllLocks();
-    if (fThread.get_id() == std::this_thread::get_id()) {
-      fThread.detach();
-    } else {
-      fThread.join();
-    }
-  }
   fFocus = fPressed = fUnderPointer = fMouseTarget = fKeyTarget = fOverlayView = nullptr;
   std::vector<BView*> children;
   children.swap(fChildren);

@@ -30,7 +30,6 @@ class BWindow : public BLooper {
 public:
   BWindow(BRect frame, const char* title, window_type type, uint32 flags,
           uint32 workspace = B_CURRENT_WORKSPACE);
-  ~BWindow() override;
 
   // Counted: a window hidden twice needs two Show() calls; Show() on a shown window does nothing.
   virtual void Show();
@@ -108,6 +107,9 @@ public:
   const Canvas& LastFrame() const { return fCanvas; }
 
 protected:
+  // Only EndAndDelete() deletes a window, once its thread is over: a window ends by Quit().
+  ~BWindow() override;
+
   // Draws above all views, after the overlay view; the default does nothing.
   virtual void DrawOverlay(Canvas& canvas);
   // Offers a key to the shortcut table; true when it was taken.
