@@ -367,7 +367,9 @@ SdlBackend::Window* SdlBackend::Find(int32 id) {
 }
 
 void SdlBackend::Notify() {
-  // One wake-up event at a time: the main thread takes every request it finds at once.
+  // Any thread comes here: SDL makes SDL_PushEvent safe from every thread, and it is the SDL
+  // call made off the main thread (beside the signal watcher's). One wake-up event at a time:
+  // the main thread takes every request it finds at once.
   if (fWakeEventQueued) return;
   SDL_Event wake = {};
   wake.type = fWakeEventType;
