@@ -28,8 +28,11 @@ public:
   virtual void AllAttached();
   virtual void DetachedFromWindow();
   virtual void AllDetached();
+  // `updateRect` is always the whole of Bounds(). An update whose marked parts all lie
+  // outside the view does not call it at all, so what it prints it prints once per update
+  // that reaches the view.
   virtual void Draw(BRect updateRect);
-  // Drawn after every view, unclipped, while the window names this view its overlay view.
+  // Drawn after every view, not clipped to the view, while the window names this view its overlay view.
   virtual void DrawOverlay();
   virtual void MouseDown(BPoint where);
   virtual void MouseUp(BPoint where);
@@ -142,7 +145,8 @@ private:
   void DetachFromWindow();
   void CallAllAttached();
   void CallAllDetached();
-  // Paints this view and its shown children into the window's canvas.
+  // Paints this view and its shown children into the window's canvas; skips them when the
+  // canvas's clip (the frame around the marked parts) misses the view.
   void PaintTree(Canvas& canvas);
   // The deepest shown view under `where` (this view's coordinates), or null.
   BView* ViewAt(BPoint where);

@@ -67,8 +67,8 @@ public:
   // Marks the whole window for an update after the current message (window locked).
   void Invalidate();
   // Marks a part of it, in window coordinates. An update paints and presents only the parts
-  // marked since the last one, when the display still holds the last frame; every view under
-  // them is drawn, clipped to them.
+  // marked since the last one, when the display still holds the last frame: every view that
+  // meets the frame around them is drawn whole, clipped to them, and no other view is drawn.
   void Invalidate(BRect rect);
 
   // Keyboard shortcuts, looked at before the focus view gets a key. A shortcut with
