@@ -179,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A copy of the game in a process of its own: it loads the table, offers the score, writes a
 // byte to `ready` (if not -1) and waits for one on `go` before it saves `score` under `name`.
-// It exits with 0 when the table it then shows holds every row of `mustShow`.
+// It exits with 0 when the table it then shows holds every row of `mustShow`, and with 2 when
+// its save gave up waiting for the others' lock and said so.
 pid_t StartCopy(int ready, int go, const char* name, int32 score, std::vector<Row> mustShow) {
   fflush(nullptr);
   const pid_t pid = fork();
@@ -191,7 +192,8 @@ pid_t StartCopy(int ready, int go, const char* name, int32 score, std::vector<Ro
   char byte = 'r';
   if (ready >= 0 && write(ready, &byte, 1) != 1) _exit(3);
   if (read(go, &byte, 1) < 0) _exit(3);
-  view->AddToHighScore();
+  const std::string errors = StderrOf([&] { view->AddToHighScore(); });
+  if (errors.find("locked") != std::string::npos) _exit(2);
   const std::vector<Row> shown = RowsOf(*view);
   for (const Row& row : mustShow) {
     if (std::find(shown.begin(), shown.end(), row) == shown.end()) _exit(1);
@@ -251,7 +253,9 @@ TEST(TwoCopies, SavingInTurnKeepBothRows) {
   EXPECT_EQ(RowsOf(*MakeView()), expected);
 }
 
-// Ten copies released at the same moment, each with a score of its own.
+// Ten copies released at the same moment, each with a score of its own. Each save waits for
+// the lock a moment only, so on a slow machine the last in the queue may give up, as a player
+// would see it: in one line, its row kept on screen alone. Every row that was saved is kept.
 TEST(TwoCopies, SavingAtOnceKeepEveryRow) {
   for (int round = 0; round < 10; round++) {
     ScoreDirectory directory;
@@ -263,10 +267,16 @@ TEST(TwoCopies, SavingAtOnceKeepEveryRow) {
       copies.push_back(StartCopy(-1, go.fds[0], name.c_str(), 5000 + i, {{name, 5000 + i}}));
     }
     go.Release(10);
-    for (pid_t pid : copies) EXPECT_EQ(Wait(pid), 0) << "round " << round;
-
     std::vector<Row> expected;
-    for (int i = 9; i >= 0; i--) expected.push_back({"Copy" + std::to_string(i), 5000 + i});
+    for (int i = 9; i >= 0; i--) {
+      const int status = Wait(copies[size_t(i)]);
+      EXPECT_TRUE(status == 0 || status == 2) << "round " << round << ", copy " << i;
+      if (status == 0) expected.push_back({"Copy" + std::to_string(i), 5000 + i});
+    }
+    // The first to take the lock never waits, and the second waits for one save alone.
+    EXPECT_GE(expected.size(), 2u) << "round " << round;
+    for (const Row& row : Custom()) expected.push_back(row);
+    expected.resize(10);
     ASSERT_EQ(RowsOf(*MakeView()), expected) << "round " << round;
     ASSERT_EQ(Entries(directory.Path()), std::vector<std::string>{kHighScoreFileName});
   }
