@@ -76,16 +76,20 @@ protected:
     fApp->WaitIdle();
   }
 
-  // Opens a menu by its title and clicks one of its items, as a player does.
-  void Choose(int32 menu, int32 item) {
-    ClickTitle(menu);
-    const BPoint entry = Locked<BPoint>(fWindow, [&] {
+  // The centre of an item of the open menu, in window coordinates.
+  BPoint ItemPoint(int32 menu, int32 item) {
+    return Locked<BPoint>(fWindow, [&] {
       const BRect open = fBar->OpenMenuFrame();
       const BRect frame = fBar->SubmenuAt(menu)->ItemAt(item)->Frame();
       return fBar->ConvertToWindow(BPoint(open.left + (frame.left + frame.right) / 2,
                                           open.top + (frame.top + frame.bottom) / 2));
     });
-    fApp->Click(kTitle, entry);
+  }
+
+  // Opens a menu by its title and clicks one of its items, as a player does.
+  void Choose(int32 menu, int32 item) {
+    ClickTitle(menu);
+    fApp->Click(kTitle, ItemPoint(menu, item));
     fApp->WaitIdle();
   }
 
