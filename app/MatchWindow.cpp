@@ -78,6 +78,13 @@ MatchWindow::MatchWindow()
   fOptionsMenu->AddItem(fLastGameItem);
   fOptionsMenu->AddItem(fHintItem);
 
+  // Ctrl+Q is Exit and Ctrl+W the close box, as in every Linux program; not on the menus,
+  // which stay as they are.
+  AddShortcut('Q', B_CONTROL_KEY, new BMessage(kMsgExit));
+  AddShortcut('W', B_CONTROL_KEY, new BMessage(B_QUIT_REQUESTED));
+  // The board takes the keys while it is in front.
+  fMatchView->MakeFocus(true);
+
   // Before the window is mapped, so that a desktop has the icon when it first shows it.
   Canvas icon(kWindowIconSide, kWindowIconSide);
   std::copy(kWindowIconPixels, kWindowIconPixels + kWindowIconSide * kWindowIconSide, icon.Bits());
@@ -89,8 +96,9 @@ MatchWindow::MatchWindow()
 MatchWindow::~MatchWindow() {}
 
 void MatchWindow::DispatchMessage(BMessage* message, BHandler* handler) {
-  // A press anywhere means the player has moved on from a hint still being searched for.
-  if (message->what == B_MOUSE_DOWN) fHints.Cancel();
+  // A press or a key anywhere means the player has moved on from a hint still being searched
+  // for.
+  if (message->what == B_MOUSE_DOWN || message->what == B_KEY_DOWN) fHints.Cancel();
   BWindow::DispatchMessage(message, handler);
 }
 
@@ -137,6 +145,7 @@ void MatchWindow::ChangeView(int32 view) {
     fCurrentView = kViewBoard;
     if (!fScoreView->IsHidden()) fScoreView->Hide();
     if (fMatchView->IsHidden()) fMatchView->Show();
+    fMatchView->MakeFocus(true);
   } else if (view == kViewScores) {
     fCurrentView = kViewScores;
     if (!fMatchView->IsHidden()) fMatchView->Hide();

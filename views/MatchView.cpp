@@ -1,4 +1,4 @@
-// The board view as a view: its construction, background and mouse presses.
+// The board view as a view: its construction, background, and presses by mouse and by key.
 #include "views/MatchView.h"
 
 #include <cstring>
@@ -9,7 +9,9 @@
 
 // The engine is built after the view part: it seeds the random generator and deals.
 MatchView::MatchView(BRect frame)
-    : BView(frame, "MatchView", B_FOLLOW_ALL, B_WILL_DRAW | B_NAVIGABLE), MatchEngine() {}
+    : BView(frame, "MatchView", B_FOLLOW_ALL, B_WILL_DRAW | B_NAVIGABLE),
+      MatchEngine(),
+      fCursor(fBoardX, fBoardY) {}
 
 MatchView::~MatchView() {}
 
@@ -36,6 +38,52 @@ void MatchView::MouseDown(BPoint where) {
   int column;
   int row;
   TranslatePoint(where, &column, &row);
+  // The pointer has taken over from the keys.
+  if (fCursor.Hide()) InvalidateCursor(false, BRect());
+  Press(column, row);
+}
+
+void MatchView::KeyDown(const char* bytes, int32 numBytes) {
+  // Keys held with Ctrl, Alt or the logo key are commands, not moves.
+  if (numBytes != 1 || (Modifiers() & (B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY))) {
+    BView::KeyDown(bytes, numBytes);
+    return;
+  }
+  int columns = 0;
+  int rows = 0;
+  switch (bytes[0]) {
+    case B_LEFT_ARROW:
+    case 'h': columns = -1; break;
+    case B_RIGHT_ARROW:
+    case 'l': columns = 1; break;
+    case B_UP_ARROW:
+    case 'k': rows = -1; break;
+    case B_DOWN_ARROW:
+    case 'j': rows = 1; break;
+    case B_SPACE:
+    case B_ENTER:
+      // A press needs a cursor to be seen where it acts; the first key only shows it.
+      if (fCursor.IsShown()) {
+        Press(fCursor.Column(), fCursor.Row());
+        return;
+      }
+      break;
+    case B_ESCAPE:
+      // A press on no cell of the board, which only drops the group shown.
+      if (fHilighted) Press(0, 0);
+      return;
+    default: BView::KeyDown(bytes, numBytes); return;
+  }
+  const BRect left = CellFrame(fCursor.Column(), fCursor.Row());
+  if (fCursor.Step(columns, rows)) InvalidateCursor(true, left);
+}
+
+void MatchView::InvalidateCursor(bool moved, BRect left) {
+  if (moved) Invalidate(left);
+  Invalidate(CellFrame(fCursor.Column(), fCursor.Row()));
+}
+
+void MatchView::Press(int column, int row) {
   const Look before = CurrentLook();
   fInPress = true;
   fPressChanged = false;
@@ -81,4 +129,7 @@ void MatchView::ShowHint(int column, int row) {
     fHilighted = false;
   }
   PressCell(column, row);
+  // So that Space takes the hinted group.
+  const BRect left = CellFrame(fCursor.Column(), fCursor.Row());
+  if (fCursor.MoveTo(column, row)) InvalidateCursor(true, left);
 }

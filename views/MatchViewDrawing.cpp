@@ -25,6 +25,7 @@ void MatchView::Draw(BRect) {
   UpdateBoard();
   DrawHilightBorder();
   DrawPointsInfo();
+  DrawCursor();
 }
 
 BRect MatchView::CellFrame(int column, int row) const {
@@ -124,4 +125,27 @@ void MatchView::DrawPointsInfo() {
   SetLowColor(235, 235, 235);
   MovePenTo(15, top + 11);
   DrawString(PointsText().String());
+}
+
+// Four corner marks, black with a white inner edge: one or the other stands out on every
+// piece and on the empty background, and corners are never the group's whole dark ring.
+void MatchView::DrawCursor() {
+  if (!fCursor.IsShown()) return;
+  const BRect cell = CellFrame(fCursor.Column(), fCursor.Row());
+  for (const bool right : {false, true}) {
+    for (const bool bottom : {false, true}) {
+      // A rectangle given in a top-left corner's terms, mirrored into this corner.
+      auto mark = [&](float fromX, float fromY, float toX, float toY) {
+        const float left = right ? cell.right - toX : cell.left + fromX;
+        const float top = bottom ? cell.bottom - toY : cell.top + fromY;
+        FillRect(BRect(left, top, left + toX - fromX, top + toY - fromY));
+      };
+      SetHighColor(0, 0, 0);
+      mark(2, 2, 8, 3);
+      mark(2, 2, 3, 8);
+      SetHighColor(255, 255, 255);
+      mark(4, 4, 8, 4);
+      mark(4, 4, 4, 8);
+    }
+  }
 }

@@ -141,8 +141,25 @@ void ScoreView::Display(int mode, int32 score) {
     SetControlShown(fNameControl, false);
     SetControlShown(fSaveButton, false);
     SetControlShown(fCancelButton, false);
+    // The keys for Ok come here once the table is in front; the hidden name field takes none.
+    if (!IsHidden()) MakeFocus(true);
     Invalidate();
   }
+}
+
+void ScoreView::KeyDown(const char* bytes, int32 numBytes) {
+  const uint32 commands = Modifiers() & (B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY);
+  const char key = numBytes == 1 ? bytes[0] : 0;
+  BButton* button = nullptr;
+  if (!fDismissed) {
+    if (commands == B_CONTROL_KEY && (key == 's' || key == 'S')) button = fSaveButton;
+    else if (commands == 0 && key == B_ESCAPE) button = fCancelButton;
+  } else if (commands == 0 && (key == B_ENTER || key == B_ESCAPE)) {
+    button = fOkButton;
+  }
+  // Exactly what a click on the button sends.
+  if (button != nullptr && !button->IsHidden()) button->Invoke();
+  else BView::KeyDown(bytes, numBytes);
 }
 
 bool ScoreView::IsDismissed() { return fDismissed; }

@@ -34,6 +34,10 @@ public:
   // no application. Null goes back to the executable's directory.
   static void SetScoreDirectory(const char* directory);
   void Draw(BRect updateRect) override;
+  // The view's own keys, for buttons that keyboard navigation does not reach: Ctrl+S is Save
+  // and Escape is Cancel while a name entry is shown; Return and Escape are Ok once the table
+  // is shown alone.
+  void KeyDown(const char* bytes, int32 numBytes) override;
 
   // A score of -1 keeps the score already offered.
   void Display(int mode, int32 score);

@@ -1,5 +1,6 @@
 // The soak's expectations: what each step must do to the game and its views, and the checks
 // that run on the window after it.
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -17,7 +18,7 @@ void SoakRun::Predict(const Step& step) {
   Model& m = fModel;
   switch (step.kind) {
     case Kind::kPress: PredictPress(step.where); break;
-    case Kind::kType: break;
+    case Kind::kType: PredictKeys(step.keys); break;
     case Kind::kNew:
     case Kind::kLastGame:
       if (m.state == State::kEntry) break;  // the entry waits for Save or Cancel
@@ -55,6 +56,7 @@ void SoakRun::Predict(const Step& step) {
 
 void SoakRun::PredictPress(BPoint where) {
   if (fModel.state == State::kBoard) {
+    fModel.cursorShown = false;
     PredictBoardPress(int(where.x) / 24 + 1, int(where.y - 20) / 24 + 1);
     return;
   }
@@ -67,10 +69,47 @@ void SoakRun::PredictPress(BPoint where) {
   }
 }
 
-void SoakRun::PredictBoardPress(int column, int row) {
+// The board's keys move its cursor and press under it; the table alone takes Return as Ok; a
+// name entry's keys are the name field's.
+void SoakRun::PredictKeys(const char* keys) {
   Model& m = fModel;
-  fReport.pressTrace = Hash(Hash(fReport.pressTrace, column), row);
-  fReport.pressLines++;
+  if (m.state == State::kTable && std::strcmp(keys, "\n") == 0) m.state = State::kBoard;
+  if (m.state != State::kBoard) return;
+  for (const char* key = keys; *key != '\0'; key++) {
+    int columns = 0, rows = 0;
+    switch (*key) {
+      case B_LEFT_ARROW:
+      case 'h': columns = -1; break;
+      case B_RIGHT_ARROW:
+      case 'l': columns = 1; break;
+      case B_UP_ARROW:
+      case 'k': rows = -1; break;
+      case B_DOWN_ARROW:
+      case 'j': rows = 1; break;
+      case B_ENTER:
+      case B_SPACE:
+        if (m.cursorShown) {
+          PredictBoardPress(m.cursorColumn, m.cursorRow, true);
+          continue;
+        }
+        break;
+      default: continue;
+    }
+    if (!m.cursorShown) {
+      m.cursorShown = true;
+      continue;
+    }
+    m.cursorColumn = std::clamp(m.cursorColumn + columns, 1, kColumns);
+    m.cursorRow = std::clamp(m.cursorRow + rows, 1, kRows);
+  }
+}
+
+void SoakRun::PredictBoardPress(int column, int row, bool keyed) {
+  Model& m = fModel;
+  if (!keyed) {
+    fReport.pressTrace = Hash(Hash(fReport.pressTrace, column), row);
+    fReport.pressLines++;
+  }
   const bool onBoard = column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
   if (fHilightedBefore) {
     fMarks = Marks::kNone;
@@ -195,6 +234,13 @@ void SoakRun::VerifyViews() {
         fScores->NameControl()->IsHidden() == entry || fScores->OkButton()->IsHidden() != entry)
       return Fail("the high-score view shows the wrong controls");
   }
+  const BoardCursor& cursor = fBoard->Cursor();
+  if (cursor.IsShown() != fModel.cursorShown || cursor.Column() != fModel.cursorColumn ||
+      cursor.Row() != fModel.cursorRow)
+    return Fail("the board's cursor is " + std::string(cursor.IsShown() ? "shown" : "hidden") +
+                " at " + std::to_string(cursor.Column()) + ", " + std::to_string(cursor.Row()) +
+                ", not " + (fModel.cursorShown ? "shown" : "hidden") + " at " +
+                std::to_string(fModel.cursorColumn) + ", " + std::to_string(fModel.cursorRow));
   if (fReport.gamesEnded > 0 && fScores->NewScore() != fModel.offered)
     return Fail("the score offered is " + std::to_string(fScores->NewScore()));
 

@@ -86,6 +86,10 @@ private:
     bool gameOver = false;
     int32_t offered = 0;
     Table table = Table::Fresh();
+    // The board's keyboard cursor.
+    bool cursorShown = false;
+    int cursorColumn = 1;
+    int cursorRow = 1;
   };
   enum class Marks { kNone, kUnchanged, kGroup };
 
@@ -96,7 +100,9 @@ private:
   Step Choose();
   void Predict(const Step& step);
   void PredictPress(BPoint where);
-  void PredictBoardPress(int column, int row);
+  // A keyed press prints no "Mouse Point" line.
+  void PredictBoardPress(int column, int row, bool keyed = false);
+  void PredictKeys(const char* keys);
   void GameEnds();
   void SaveEntry();
   void Send(const Step& step);

@@ -166,7 +166,8 @@ TEST_F(ControlsTest, TypingGoesToTheFocusAndEnterSendsOnce) {
   EXPECT_EQ(Text(),
             "J\xC3\xA9"
             "Anonymous");
-  WithLock([&] { EXPECT_TRUE(fWindow->fContent->fKeys.empty()); });
+  // The view holding the field hears only the command key, which the field does not use.
+  WithLock([&] { EXPECT_EQ(fWindow->fContent->fKeys, std::vector<std::string>{"x"}); });
 
   // The window's shortcuts still win over the field.
   fApp->KeyDown(fWindow, "n", B_CONTROL_KEY);

@@ -26,7 +26,7 @@ constexpr uint32 kMsgRedrawWindow = ZvFourCC("_RDW");
 // "modifiers", "clicks" (int32); B_MOUSE_UP "where", "modifiers"; B_MOUSE_MOVED "where",
 // "buttons"; B_KEY_DOWN "bytes" (string: UTF-8 text, or one of the kit's key codes such as
 // B_ESCAPE; a letter typed with Ctrl arrives as that lower-case letter), "modifiers", "key"
-// (int32, the raw key).
+// (int32, the raw key; for "bytes" B_FUNCTION_KEY, B_F1_KEY to B_F12_KEY).
 //
 // Every call but WaitEvent may come from any thread; window ids are the backend's. Video work
 // happens on the thread that calls WaitEvent (the main thread), so no call here waits for it.

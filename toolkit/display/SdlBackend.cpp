@@ -118,7 +118,7 @@ char KeyCode(SDL_Keycode key) {
     case SDLK_PAGEUP: return B_PAGE_UP;
     case SDLK_PAGEDOWN: return B_PAGE_DOWN;
     case SDLK_INSERT: return B_INSERT;
-    default: return 0;
+    default: return key >= SDLK_F1 && key <= SDLK_F12 ? B_FUNCTION_KEY : 0;
   }
 }
 
@@ -853,7 +853,9 @@ void SdlBackend::Translate(const SDL_Event& e) {
       Window* window = ForSdlWindow(e.key.windowID);
       if (window == nullptr) break;
       if (char code = KeyCode(key.sym)) {
-        EmitKey(window, std::string(1, code), fKeyModifiers, fKey);
+        // A function key says which it is in "key", as the kit names them.
+        const int32 raw = code == B_FUNCTION_KEY ? B_F1_KEY + (key.sym - SDLK_F1) : fKey;
+        EmitKey(window, std::string(1, code), fKeyModifiers, raw);
       } else if (key.mod & KMOD_CTRL) {
         // Ctrl with a letter types nothing, so the key itself is the message. X still turns a
         // few Ctrl+digit combinations into text: that text is this same key and is dropped.

@@ -16,13 +16,6 @@ namespace {
 // Rows of the bar above and below the titles' text.
 constexpr float kBarExtraHeight = 4;
 
-int32 ModifiersOf(const BWindow* window) {
-  int32 modifiers = 0;
-  if (window && window->CurrentMessage())
-    window->CurrentMessage()->FindInt32("modifiers", &modifiers);
-  return modifiers;
-}
-
 bool Choosable(const BMenuItem* item) {
   return item && item->IsEnabled() && !item->IsSeparator() && !item->Submenu();
 }
@@ -44,11 +37,13 @@ BMenuBar::~BMenuBar() {
 void BMenuBar::AttachedToWindow() {
   if (fResizeToFit) FitToParent();
   LayoutItems(Bounds().Height() + 1);
+  if (!Window()->KeyMenuBar()) Window()->SetKeyMenuBar(this);
   BMenu::AttachedToWindow();
 }
 
 void BMenuBar::DetachedFromWindow() {
   OpenMenu(-1);
+  if (Window()->KeyMenuBar() == this) Window()->SetKeyMenuBar(nullptr);
   BMenu::DetachedFromWindow();
 }
 
@@ -126,6 +121,17 @@ void BMenuBar::OpenMenu(int32 index) {
   }
   if (index < 0) fPressOpened = false;
   Invalidate();
+}
+
+void BMenuBar::OpenFromKeyboard() {
+  for (int32 index = 0; index < CountItems(); index++) {
+    BMenuItem* title = ItemAt(index);
+    if (title->IsEnabled() && title->Submenu()) {
+      OpenMenu(index);
+      MoveHighlight(1);
+      return;
+    }
+  }
 }
 
 void BMenuBar::SetHighlight(int32 index) {
@@ -215,11 +221,18 @@ void BMenuBar::MouseUp(BPoint where) {
 
 void BMenuBar::KeyDown(const char* bytes, int32 numBytes) {
   if (fOpen < 0 || numBytes <= 0) return;
-  const uint32 modifiers = uint32(ModifiersOf(Window()));
+  const uint32 modifiers = Modifiers();
   // The open menu owns the keyboard: a shortcut would act on the window behind it.
   if (numBytes != 1 || (modifiers & (B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY))) return;
   switch (bytes[0]) {
     case B_ESCAPE: OpenMenu(-1); break;
+    case B_FUNCTION_KEY: {
+      // F10 closes what it opened.
+      int32 key = 0;
+      if (Window()->CurrentMessage()) Window()->CurrentMessage()->FindInt32("key", &key);
+      if (key == B_F10_KEY) OpenMenu(-1);
+      break;
+    }
     case B_UP_ARROW: MoveHighlight(-1); break;
     case B_DOWN_ARROW: MoveHighlight(1); break;
     case B_LEFT_ARROW:

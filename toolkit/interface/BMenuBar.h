@@ -4,9 +4,10 @@
 #include "toolkit/interface/BMenu.h"
 
 // An open menu is drawn in the window's overlay and takes all mouse and key input until it
-// closes: choosing an item posts its message to the window and closes the menu; Escape, or a
-// click outside the bar and the menu, closes it with no command. Up and Down move through the
-// items, Left and Right through the menus, Enter chooses. The items' shortcuts are registered
+// closes: choosing an item posts its message to the window and closes the menu; Escape, F10,
+// or a click outside the bar and the menu, closes it with no command. Up and Down move through
+// the items, Left and Right through the menus, Enter or Space chooses. The first bar added to
+// a window is its key menu bar, which F10 opens. The items' shortcuts are registered
 // with the window while the bar is in it, so they work with every menu closed, and only then:
 // an open menu owns the keyboard.
 //
@@ -24,6 +25,8 @@ public:
   int32 HighlightedIndex() const { return fHighlight; }
   // Opens the menu of title `index` (or closes every menu for -1).
   void OpenMenu(int32 index);
+  // Opens the first menu with its first item under the keyboard, as F10 does.
+  void OpenFromKeyboard();
   // The open menu's frame, in the bar's coordinates; invalid when none is open.
   BRect OpenMenuFrame() const;
 

@@ -256,15 +256,17 @@ void BTextControl::MouseDown(BPoint where) {
 void BTextControl::KeyDown(const char* bytes, int32 numBytes) {
   if (!IsEnabled() || !bytes || numBytes <= 0) return;
   // Keys held with Ctrl are commands, never text, and so are keys held with Alt that type
-  // nothing; the window had its chance at them. What an input method commits with Alt held
-  // is text: AltGr, which gives "@" or "ł", is reported as an Alt key.
-  int32 modifiers = 0;
+  // nothing: the window had its chance at them, and the view holding the field has the next.
+  // What an input method commits with Alt held is text: AltGr, which gives "@" or "ł", is
+  // reported as an Alt key.
   bool committed = false;
-  if (BMessage* message = Window() ? Window()->CurrentMessage() : nullptr) {
-    message->FindInt32("modifiers", &modifiers);
+  if (BMessage* message = Window() ? Window()->CurrentMessage() : nullptr)
     message->FindBool(kCommittedTextField, &committed);
+  const uint32 modifiers = Modifiers();
+  if ((modifiers & B_CONTROL_KEY) || ((modifiers & B_COMMAND_KEY) && !committed)) {
+    BControl::KeyDown(bytes, numBytes);
+    return;
   }
-  if ((modifiers & B_CONTROL_KEY) || ((modifiers & B_COMMAND_KEY) && !committed)) return;
 
   const bool selected = fCaret != fAnchor;
   if (numBytes == 1) {
@@ -294,6 +296,7 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes) {
       case B_END:
       case B_DOWN_ARROW: MoveCaret(fText.size()); return;
       case B_ENTER: Invoke(); return;
+      case B_ESCAPE: BControl::KeyDown(bytes, numBytes); return;
       default: break;
     }
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "toolkit/app/BMessage.h"
 #include "toolkit/interface/BWindow.h"
 #include "toolkit/drawing/Canvas.h"
 
@@ -39,7 +40,9 @@ void BView::DrawOverlay() {}
 void BView::MouseDown(BPoint) {}
 void BView::MouseUp(BPoint) {}
 void BView::MouseMoved(BPoint, uint32, const BMessage*) {}
-void BView::KeyDown(const char*, int32) {}
+void BView::KeyDown(const char* bytes, int32 numBytes) {
+  if (fParent) fParent->KeyDown(bytes, numBytes);
+}
 void BView::FrameMoved(BPoint) {}
 void BView::FrameResized(float, float) {}
 void BView::MessageReceived(BMessage* message) { BHandler::MessageReceived(message); }
@@ -49,6 +52,13 @@ void BView::MakeFocus(bool focus) {
 }
 
 bool BView::IsFocus() const { return fWindow && fWindow->fFocus == this; }
+
+uint32 BView::Modifiers() const {
+  int32 modifiers = 0;
+  if (fWindow && fWindow->CurrentMessage())
+    fWindow->CurrentMessage()->FindInt32("modifiers", &modifiers);
+  return uint32(modifiers);
+}
 
 // Parents hear of attachment before their children; AllAttached goes the other way.
 void BView::AttachTo(BWindow* window) {

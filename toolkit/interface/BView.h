@@ -37,6 +37,8 @@ public:
   virtual void MouseDown(BPoint where);
   virtual void MouseUp(BPoint where);
   virtual void MouseMoved(BPoint where, uint32 transit, const BMessage* dragMessage);
+  // A key for the focus view; the default hands it on to the parent view, so that a view
+  // hears the keys its children do not use.
   virtual void KeyDown(const char* bytes, int32 numBytes);
   virtual void FrameMoved(BPoint newPosition);
   virtual void FrameResized(float newWidth, float newHeight);
@@ -44,6 +46,8 @@ public:
   void MessageReceived(BMessage* message) override;
 
   bool IsFocus() const;
+  // The modifier keys held with the key or press being handled; 0 outside one.
+  uint32 Modifiers() const;
   BWindow* Window() const { return fWindow; }
   BView* Parent() const { return fParent; }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "toolkit/interface/BApplication.h"
+#include "toolkit/interface/BMenuBar.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/interface/BView.h"
 #include "toolkit/interface/Shortcut.h"
@@ -29,6 +30,7 @@ BWindow::~BWindow() {
   // EndAndDelete has taken the thread and joined it; the quit has released every lock.
   if (be_app) be_app->RemoveWindow(this);
   fFocus = fPressed = fUnderPointer = fMouseTarget = fKeyTarget = fOverlayView = nullptr;
+  fKeyMenuBar = nullptr;
   std::vector<BView*> children;
   children.swap(fChildren);
   for (BView* child : children) {
@@ -294,6 +296,7 @@ void BWindow::ForgetView(BView* view) {
        {&fFocus, &fPressed, &fUnderPointer, &fMouseTarget, &fKeyTarget, &fOverlayView}) {
     if (inside(*pointer)) *pointer = nullptr;
   }
+  if (inside(fKeyMenuBar)) fKeyMenuBar = nullptr;
 }
 
 BView* BWindow::ViewAt(BPoint where) const {
@@ -371,6 +374,14 @@ void BWindow::HandleKey(BMessage* message) {
     fKeyTarget->KeyDown(bytes, length);
     return;
   }
+  // F10 alone opens the menus, as on every Linux desktop.
+  int32 key = 0;
+  message->FindInt32("key", &key);
+  if (bytes[0] == B_FUNCTION_KEY && key == B_F10_KEY && fKeyMenuBar && !fKeyMenuBar->IsHidden() &&
+      (modifiers & (B_SHIFT_KEY | B_CONTROL_KEY | B_COMMAND_KEY | B_OPTION_KEY)) == 0) {
+    fKeyMenuBar->OpenFromKeyboard();
+    return;
+  }
   if (HandleShortcut(bytes, uint32(modifiers))) return;
   if (fFocus && !fFocus->IsHidden()) fFocus->KeyDown(bytes, length);
 }
@@ -428,3 +439,5 @@ void BWindow::PostInput(const BMessage& message) { EnqueueCoalescing(message, Su
 void BWindow::SetMouseEventTarget(BView* view) { fMouseTarget = view; }
 
 void BWindow::SetKeyEventTarget(BView* view) { fKeyTarget = view; }
+
+void BWindow::SetKeyMenuBar(BMenuBar* bar) { fKeyMenuBar = bar; }

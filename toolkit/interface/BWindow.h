@@ -14,6 +14,7 @@
 #include "toolkit/support/InterfaceDefs.h"
 #include "toolkit/support/UpdateRegion.h"
 
+class BMenuBar;
 class BMessage;
 class BView;
 class DisplayBackend;
@@ -86,6 +87,9 @@ public:
   // While set, every key goes to this view's KeyDown before shortcuts are looked at.
   void SetKeyEventTarget(BView* view);
   BView* KeyEventTarget() const { return fKeyTarget; }
+  // The menu bar that F10 opens from the keyboard: the first one added, unless set.
+  void SetKeyMenuBar(BMenuBar* bar);
+  BMenuBar* KeyMenuBar() const { return fKeyMenuBar; }
   // A view drawn after all others with the whole window as its clip (an open menu); its
   // DrawOverlay() hook runs with the view's origin.
   void SetOverlayView(BView* view);
@@ -169,6 +173,7 @@ private:
   BView* fMouseTarget = nullptr;
   BView* fKeyTarget = nullptr;
   BView* fOverlayView = nullptr;
+  BMenuBar* fKeyMenuBar = nullptr;
   BPoint fMouse;
   uint32 fButtons = 0;
   Canvas fCanvas;

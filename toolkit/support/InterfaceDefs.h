@@ -122,6 +122,14 @@ enum : char {
   B_END = 0x04,
   B_PAGE_UP = 0x0b,
   B_PAGE_DOWN = 0x0c,
+  B_FUNCTION_KEY = 0x10,  // which one is in the message's "key"
+};
+
+// A function key's "key", with "bytes" B_FUNCTION_KEY.
+enum : int32 {
+  B_F1_KEY = 0x02,
+  B_F10_KEY = 0x0b,
+  B_F12_KEY = 0x0d,
 };
 
 // System message codes.

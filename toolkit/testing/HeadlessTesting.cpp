@@ -217,16 +217,16 @@ void HeadlessApp::Click(WindowRef window, BPoint where, uint32 buttons) {
   MouseUp(window, where);
 }
 
-BMessage KeyMessage(const std::string& bytes, uint32 modifiers) {
+BMessage KeyMessage(const std::string& bytes, uint32 modifiers, int32 key) {
   BMessage message(B_KEY_DOWN);
   message.AddString("bytes", bytes.c_str());
   message.AddInt32("modifiers", int32(modifiers));
-  message.AddInt32("key", 0);
+  message.AddInt32("key", key);
   return message;
 }
 
-void HeadlessApp::KeyDown(WindowRef window, const char* bytes, uint32 modifiers) {
-  Display()->InjectWindowMessage(window.Id(), KeyMessage(bytes ? bytes : "", modifiers));
+void HeadlessApp::KeyDown(WindowRef window, const char* bytes, uint32 modifiers, int32 key) {
+  Display()->InjectWindowMessage(window.Id(), KeyMessage(bytes ? bytes : "", modifiers, key));
 }
 
 void HeadlessApp::Type(WindowRef window, const char* utf8, uint32 modifiers) {

@@ -35,8 +35,9 @@ private:
   const BWindow* fWindow = nullptr;
 };
 
-// A key message as a display sends it: `bytes` is text, or a key code such as B_ESCAPE.
-BMessage KeyMessage(const std::string& bytes, uint32 modifiers = 0);
+// A key message as a display sends it: `bytes` is text, or a key code such as B_ESCAPE; `key`
+// says which function key B_FUNCTION_KEY is (B_F10_KEY, say).
+BMessage KeyMessage(const std::string& bytes, uint32 modifiers = 0, int32 key = 0);
 
 // A copy of a window's last presented frame.
 struct Frame {
@@ -93,7 +94,7 @@ public:
   void MouseMove(WindowRef window, BPoint where, uint32 buttons = 0);
   void Click(WindowRef window, BPoint where, uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
   // `bytes` is what the key message carries: text, or a key code such as B_ESCAPE.
-  void KeyDown(WindowRef window, const char* bytes, uint32 modifiers = 0);
+  void KeyDown(WindowRef window, const char* bytes, uint32 modifiers = 0, int32 key = 0);
   // Text as an input method commits it, held `modifiers` and all (AltGr comes as
   // B_COMMAND_KEY): one key message for each character with the marks that follow it.
   void Type(WindowRef window, const char* utf8, uint32 modifiers = 0);
