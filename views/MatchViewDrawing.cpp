@@ -141,11 +141,11 @@ void MatchView::DrawCursor() {
         FillRect(BRect(left, top, left + toX - fromX, top + toY - fromY));
       };
       SetHighColor(0, 0, 0);
-      mark(2, 2, 8, 3);
-      mark(2, 2, 3, 8);
+      mark(2, 2, 7, 3);
+      mark(2, 2, 3, 7);
       SetHighColor(255, 255, 255);
-      mark(4, 4, 8, 4);
-      mark(4, 4, 4, 8);
+      mark(4, 4, 7, 4);
+      mark(4, 4, 4, 7);
     }
   }
 }

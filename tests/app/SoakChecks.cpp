@@ -2,6 +2,7 @@
 // that run on the window after it.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 
 #include "app/MatchWindow.h"
@@ -73,34 +74,31 @@ void SoakRun::PredictPress(BPoint where) {
 // name entry's keys are the name field's.
 void SoakRun::PredictKeys(const char* keys) {
   Model& m = fModel;
-  if (m.state == State::kTable && std::strcmp(keys, "\n") == 0) m.state = State::kBoard;
+  if (m.state == State::kTable && std::strcmp(keys, "\n") == 0) {
+    m.state = State::kBoard;
+    return;
+  }
   if (m.state != State::kBoard) return;
+  // The keys that move the cursor, and by how much.
+  static const struct {
+    char key;
+    int columns;
+    int rows;
+  } kMoves[] = {{B_LEFT_ARROW, -1, 0}, {'h', -1, 0}, {B_RIGHT_ARROW, 1, 0}, {'l', 1, 0},
+                {B_UP_ARROW, 0, -1},   {'k', 0, -1}, {B_DOWN_ARROW, 0, 1},  {'j', 0, 1}};
   for (const char* key = keys; *key != '\0'; key++) {
-    int columns = 0, rows = 0;
-    switch (*key) {
-      case B_LEFT_ARROW:
-      case 'h': columns = -1; break;
-      case B_RIGHT_ARROW:
-      case 'l': columns = 1; break;
-      case B_UP_ARROW:
-      case 'k': rows = -1; break;
-      case B_DOWN_ARROW:
-      case 'j': rows = 1; break;
-      case B_ENTER:
-      case B_SPACE:
-        if (m.cursorShown) {
-          PredictBoardPress(m.cursorColumn, m.cursorRow, true);
-          continue;
-        }
-        break;
-      default: continue;
-    }
+    const bool press = *key == B_ENTER || *key == B_SPACE;
+    const auto* move = std::find_if(std::begin(kMoves), std::end(kMoves),
+                                    [&](const auto& entry) { return entry.key == *key; });
+    if (!press && move == std::end(kMoves)) continue;
     if (!m.cursorShown) {
-      m.cursorShown = true;
-      continue;
+      m.cursorShown = true;  // the first key only shows it
+    } else if (press) {
+      PredictBoardPress(m.cursorColumn, m.cursorRow, true);
+    } else {
+      m.cursorColumn = std::clamp(m.cursorColumn + move->columns, 1, kColumns);
+      m.cursorRow = std::clamp(m.cursorRow + move->rows, 1, kRows);
     }
-    m.cursorColumn = std::clamp(m.cursorColumn + columns, 1, kColumns);
-    m.cursorRow = std::clamp(m.cursorRow + rows, 1, kRows);
   }
 }
 

@@ -16,13 +16,15 @@
 #include "views/MatchView.h"
 #include "views/ViewMessages.h"
 
-// 602 x 327 with the view at (0, 20)-(610, 350), as in the game; counts kMsgGameOver.
+// 602 x 327 with the view at (0, 20)-(610, 350), as in the game, taking the keys; counts
+// kMsgGameOver.
 class BoardWindow : public BWindow {
 public:
   BoardWindow()
       : BWindow(BRect(100, 100, 701, 426), "board", B_TITLED_WINDOW, 0),
         fView(new MatchView(BRect(0, 20, 610, 350))) {
     AddChild(fView);
+    fView->MakeFocus(true);
   }
 
   void MessageReceived(BMessage* message) override {
