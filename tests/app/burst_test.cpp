@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "app/Application1.h"
+#include "toolkit/interface/BWindow.h"
+#include "views/MatchView.h"
 #include "tests/app/Sanitizers.h"
 #include "tests/views/ScoreFiles.h"
 #include "toolkit/testing/HeadlessTesting.h"
@@ -55,6 +57,54 @@ TEST(InputBurst, MemoryIsBackOnceTwentyThousandClicksAreHandled) {
   testing::internal::GetCapturedStdout();
   std::fprintf(stderr, "burst: %d clicks; resident %ld kB before, %ld kB once handled\n", clicks,
                before, after);
+  RecordProperty("rss_growth_kb", int(after - before));
+  if (sanitizers::kAny) return;
+  EXPECT_LE(after - before, 2048) << "resident memory grew from " << before << " kB to " << after
+                                  << " kB";
+}
+
+// The same for keys: a flood of cursor moves and keyed presses costs no more memory than a
+// flood of clicks, and not one key is lost: the cursor ends where every move puts it.
+TEST(InputBurst, NoKeyIsLostAndMemoryIsBackOnceTwentyThousandKeysAreHandled) {
+  const int keys = sanitizers::kAny ? 2000 : 20000;
+  score_test::ScoreDirectory directory;
+  testing::internal::CaptureStdout();  // the outline's trace
+  auto app = zv::testing::HeadlessApp::Start([] { return new Application1(); });
+  app->WaitIdle();
+  const char right[] = {B_RIGHT_ARROW, 0};
+  const char left[] = {B_LEFT_ARROW, 0};
+  // Shown, then in the middle of the top row, clear of both edges.
+  for (int i = 0; i <= 12; i++) app->KeyDown(kTitle, right);
+  app->WaitIdle();
+  const long before = ResidentKb();
+  // Right and left in turn, so that a lost key leaves the cursor a column off; every tenth key
+  // presses the cell under it.
+  int column = 13;
+  for (int i = 0; i < keys; i++) {
+    if (i % 10 == 9) {
+      app->KeyDown(kTitle, " ");
+      continue;
+    }
+    const bool toRight = column == 13;
+    app->KeyDown(kTitle, toRight ? right : left);
+    column += toRight ? 1 : -1;
+  }
+  app->WaitIdle();
+  const long after = ResidentKb();
+  int shownAt = 0;
+  app->OnMain([&] {
+    BWindow* window = be_app->WindowAt(0);
+    if (!window->Lock()) return;
+    auto* view = dynamic_cast<MatchView*>(window->FindView("MatchView"));
+    if (view->Cursor().IsShown() && view->Cursor().Row() == 1) shownAt = view->Cursor().Column();
+    window->Unlock();
+  });
+  app->Quit();
+  fflush(stdout);
+  testing::internal::GetCapturedStdout();
+  std::fprintf(stderr, "burst: %d keys; resident %ld kB before, %ld kB once handled\n", keys,
+               before, after);
+  EXPECT_EQ(shownAt, column);
   RecordProperty("rss_growth_kb", int(after - before));
   if (sanitizers::kAny) return;
   EXPECT_LE(after - before, 2048) << "resident memory grew from " << before << " kB to " << after

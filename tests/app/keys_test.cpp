@@ -1,0 +1,165 @@
+// The game's window by keys: the menus by F10, the high-score view's own keys, Ctrl+Q and
+// Ctrl+W, and no key acting behind the About alert, an open menu or the high-score view.
+#include <string>
+
+#include "app/MessageCodes.h"
+#include "tests/app/GameSession.h"
+#include "toolkit/interface/BTextControl.h"
+#include "views/ScoreView.h"
+
+namespace {
+
+constexpr const char* kAboutTitle = "Zorvane Game About Box";
+const char kF10[] = {B_FUNCTION_KEY, 0};
+const char kRight[] = {B_RIGHT_ARROW, 0};
+const char kDown[] = {B_DOWN_ARROW, 0};
+const char kReturn[] = {B_ENTER, 0};
+const char kEscape[] = {B_ESCAPE, 0};
+const char kTab[] = {B_TAB, 0};
+
+class Keys : public GameSession {
+protected:
+  void SetUp() override {
+    GameSession::SetUp();
+    fScores = dynamic_cast<ScoreView*>(fWindow->FindView("ScoreView"));
+    ASSERT_NE(fScores, nullptr);
+  }
+
+  void Key(const char* bytes, uint32 modifiers = 0) {
+    fApp->KeyDown(kTitle, bytes, modifiers, bytes[0] == B_FUNCTION_KEY ? B_F10_KEY : 0);
+    fApp->WaitIdle();
+  }
+
+  // Ends a game with 110 points, which the fresh table takes: the name entry is shown.
+  void EndInAnEntry() {
+    Load({"AAAAAAAAAAA"});
+    PressCell(1, 12);
+    PressCell(1, 12);
+    ASSERT_FALSE(Locked<bool>(fWindow, [&] { return fScores->IsDismissed(); }));
+  }
+
+  std::string Best() {
+    return Locked<std::string>(fWindow, [&] {
+      return std::string(fScores->Row(0).name) + " " + std::to_string(fScores->Row(0).score);
+    });
+  }
+  // "board", "entry" or "table".
+  std::string Shows() {
+    return Locked<std::string>(fWindow, [&] {
+      if (fWindow->CurrentView() == kViewBoard) return std::string("board");
+      return std::string(fScores->IsDismissed() ? "table" : "entry");
+    });
+  }
+  int32 OpenMenu() {
+    return Locked<int32>(fWindow, [&] { return fBar->OpenIndex(); });
+  }
+  int32 Highlighted() {
+    return Locked<int32>(fWindow, [&] { return fBar->HighlightedIndex(); });
+  }
+  bool CursorShown() {
+    return Locked<bool>(fWindow, [&] { return fView->Cursor().IsShown(); });
+  }
+
+  ScoreView* fScores = nullptr;
+};
+
+TEST_F(Keys, TheNameEntryIsSavedByCtrlSAndNeverByReturnInTheField) {
+  EndInAnEntry();
+  const std::string before = Best();
+  // Return commits the field's text, which saves nothing; Tab walks no buttons.
+  fApp->Type(kTitle, "Zed");
+  Key(kReturn);
+  Key(kTab);
+  EXPECT_EQ(Shows(), "entry");
+  EXPECT_EQ(Best(), before);
+  EXPECT_EQ(Locked<BView*>(fWindow, [&] { return fWindow->CurrentFocus(); }),
+            static_cast<BView*>(fScores->NameControl()));
+  EXPECT_EQ(Locked<std::string>(fWindow, [&] { return std::string(fScores->NameControl()->Text()); }),
+            "Zed");
+
+  Key("s", B_CONTROL_KEY);
+  EXPECT_EQ(Shows(), "table");
+  EXPECT_EQ(Best(), "Zed 110");
+  // Return is Ok once the table is shown alone, and the board takes the keys again.
+  Key(kReturn);
+  EXPECT_EQ(Shows(), "board");
+  Key("l");
+  EXPECT_TRUE(CursorShown());
+}
+
+TEST_F(Keys, EscapeCancelsTheEntryThenIsOkOnTheTable) {
+  EndInAnEntry();
+  const std::string before = Best();
+  Key(kEscape);
+  EXPECT_EQ(Shows(), "table");
+  EXPECT_EQ(Best(), before) << "Cancel enters nothing";
+  // Behind the table the board takes no key.
+  const Rows board = Board();
+  for (const char* key : {"l", " ", kDown, "j"}) Key(key);
+  EXPECT_EQ(Board(), board);
+  EXPECT_FALSE(CursorShown());
+  Key(kEscape);
+  EXPECT_EQ(Shows(), "board");
+  EXPECT_EQ(Board(), board);
+}
+
+TEST_F(Keys, F10OpensTheMenusWhichTheArrowsWalkAndReturnChooses) {
+  // The item under the keyboard looks as the item under the pointer does.
+  ClickTitle(0);
+  fApp->MouseMove(kTitle, ItemPoint(0, 0));
+  fApp->WaitIdle();
+  const zv::testing::Frame pointed = fApp->GetFrame(kTitle);
+  Key(kEscape);
+  ASSERT_EQ(OpenMenu(), -1);
+
+  Key(kF10);
+  EXPECT_EQ(OpenMenu(), 0);
+  EXPECT_EQ(Highlighted(), 0);
+  EXPECT_EQ(fApp->GetFrame(kTitle).pixels, pointed.pixels);
+  // An open menu owns the keyboard: the board takes nothing, Ctrl+Q does not quit.
+  Key("l");
+  Key("q", B_CONTROL_KEY);
+  EXPECT_FALSE(CursorShown());
+  EXPECT_FALSE(fApp->HasQuit());
+  Key(kRight);
+  EXPECT_EQ(OpenMenu(), 1);
+  Key(kF10);
+  EXPECT_EQ(OpenMenu(), -1) << "F10 closes what it opened";
+
+  // File > High Scores: F10, Down, Return.
+  Key(kF10);
+  Key(kDown);
+  Key(kReturn);
+  EXPECT_EQ(OpenMenu(), -1);
+  EXPECT_EQ(Shows(), "table");
+}
+
+TEST_F(Keys, NoKeyActsBehindTheAboutAlert) {
+  Choose(0, 2);
+  ASSERT_TRUE(fApp->IsOpen(kAboutTitle));
+  for (const char* key : {kF10, "l", " "}) Key(key);
+  Key("q", B_CONTROL_KEY);
+  Key("w", B_CONTROL_KEY);
+  EXPECT_EQ(OpenMenu(), -1);
+  EXPECT_FALSE(CursorShown());
+  fApp->KeyDown(kAboutTitle, kEscape);
+  fApp->WaitIdle();
+  ASSERT_FALSE(fApp->IsOpen(kAboutTitle));
+  EXPECT_FALSE(fApp->HasQuit()) << "the keys were dropped, not kept for later";
+  Key("l");
+  EXPECT_TRUE(CursorShown());
+}
+
+TEST_F(Keys, CtrlQEndsTheGameAsExitDoes) {
+  Key("q", B_CONTROL_KEY);
+  ASSERT_TRUE(fApp->WaitUntilQuit());
+  EXPECT_TRUE(fApp->WindowTitles().empty());
+}
+
+TEST_F(Keys, CtrlWClosesTheWindowAsItsCloseBoxDoes) {
+  fApp->KeyDown(kTitle, "w", B_CONTROL_KEY);
+  ASSERT_TRUE(fApp->WaitUntilQuit());
+  EXPECT_TRUE(fApp->WindowTitles().empty());
+}
+
+}  // namespace
