@@ -128,6 +128,27 @@ TEST_F(HintSession, SelectsTheGroupOfTheSearchedCellAsAPressWould) {
             Render(Pressed(deal, {{second.column, second.row}, {second.column, second.row}})));
 }
 
+// With the board's cursor shown, the hint puts it on the cell it pressed: Space takes the group.
+TEST_F(HintSession, MovesTheCursorShownSoThatSpaceTakesTheGroup) {
+  const Rows deal = Deal(5);
+  Load(deal);
+  SetBudget(kFixedBudget);
+  const SearchBoard board =
+      Locked<SearchBoard>(fWindow, [&] { return SearchBoard::FromEngine(*fView); });
+  const Hint hint = HintSearch().Find(board, kFixedBudget);
+  ASSERT_TRUE(hint.found);
+  fApp->KeyDown(kTitle, "l");
+  Shortcut("h");
+  const std::string at = Locked<std::string>(fWindow, [&] {
+    return std::to_string(fView->Cursor().Column()) + "," + std::to_string(fView->Cursor().Row());
+  });
+  EXPECT_EQ(at, std::to_string(hint.column) + "," + std::to_string(hint.row));
+  fApp->KeyDown(kTitle, " ");
+  fApp->WaitIdle();
+  EXPECT_EQ(Total(), hint.points);
+  EXPECT_EQ(Board(), Render(Pressed(deal, {{hint.column, hint.row}, {hint.column, hint.row}})));
+}
+
 TEST_F(HintSession, DoesNothingBehindTheScoresOrOnceTheGameIsOver) {
   SetBudget(kFixedBudget);
   struct Case {
@@ -175,6 +196,7 @@ TEST_F(HintSession, APressOrACommandMeanwhileCancelsIt) {
       // A press on the lone C, which selects nothing itself.
       {"a press", [&] { fApp->Click(kTitle, BPoint(24 + 12, 20 + 11 * 24 + 12)); }},
       {"Undo", [&] { fApp->KeyDown(kTitle, "u", B_CONTROL_KEY); }},
+      {"a key", [&] { fApp->KeyDown(kTitle, "l"); }},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
