@@ -544,6 +544,7 @@ TEST_F(SdlBackendTest, EachKeyArrivesOnceAsTextOrAsTheKitsKeyCode) {
   struct Key {
     std::string bytes;
     int32 modifiers;
+    int32 function = 0;  // which function key, for B_FUNCTION_KEY
   };
   const std::vector<Key> expected = {
       {"n", B_CONTROL_KEY},
@@ -559,6 +560,8 @@ TEST_F(SdlBackendTest, EachKeyArrivesOnceAsTextOrAsTheKitsKeyCode) {
       {std::string(1, B_LEFT_ARROW), 0},
       {std::string(1, B_HOME), 0},
       {std::string(1, B_PAGE_DOWN), 0},
+      {std::string(1, B_FUNCTION_KEY), 0, B_F10_KEY},
+      {std::string(1, B_FUNCTION_KEY), 0, B_F1_KEY},
       {std::string(1, B_ESCAPE), 0},
   };
   ASSERT_TRUE(Start());
@@ -570,7 +573,8 @@ TEST_F(SdlBackendTest, EachKeyArrivesOnceAsTextOrAsTheKitsKeyCode) {
     Xdotool("windowfocus --sync " + WindowArg(window));
     Xdotool("key ctrl+n");
     Xdotool("type Ab");
-    Xdotool("key ctrl+1 ctrl+shift+u BackSpace Return KP_Enter Tab Delete Left Home Next Escape");
+    Xdotool(
+        "key ctrl+1 ctrl+shift+u BackSpace Return KP_Enter Tab Delete Left Home Next F10 F1 Escape");
     std::vector<Key> got;
     BMessage key;
     while (got.size() < expected.size() + 1 && NextMessage(id, B_KEY_DOWN, &key)) {
@@ -580,13 +584,15 @@ TEST_F(SdlBackendTest, EachKeyArrivesOnceAsTextOrAsTheKitsKeyCode) {
       EXPECT_EQ(key.FindInt32("modifiers", &modifiers), B_OK);
       EXPECT_EQ(key.FindInt32("key", &raw), B_OK);
       got.push_back({bytes != nullptr ? bytes : "",
-                     int32(modifiers & (B_SHIFT_KEY | B_CONTROL_KEY | B_COMMAND_KEY))});
+                     int32(modifiers & (B_SHIFT_KEY | B_CONTROL_KEY | B_COMMAND_KEY)),
+                     bytes != nullptr && bytes[0] == B_FUNCTION_KEY ? raw : 0});
       if (got.back().bytes == std::string(1, B_ESCAPE)) break;
     }
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < expected.size(); i++) {
       EXPECT_EQ(got[i].bytes, expected[i].bytes) << "key " << i;
       EXPECT_EQ(got[i].modifiers, expected[i].modifiers) << "key " << i;
+      EXPECT_EQ(got[i].function, expected[i].function) << "key " << i;
     }
   });
 }
