@@ -93,7 +93,8 @@ public:
   void MouseUp(WindowRef window, BPoint where, uint32 modifiers = 0);
   void MouseMove(WindowRef window, BPoint where, uint32 buttons = 0);
   void Click(WindowRef window, BPoint where, uint32 buttons = B_PRIMARY_MOUSE_BUTTON);
-  // `bytes` is what the key message carries: text, or a key code such as B_ESCAPE.
+  // `bytes` is what the key message carries: text, or a key code such as B_ESCAPE; `key`, as
+  // for KeyMessage.
   void KeyDown(WindowRef window, const char* bytes, uint32 modifiers = 0, int32 key = 0);
   // Text as an input method commits it, held `modifiers` and all (AltGr comes as
   // B_COMMAND_KEY): one key message for each character with the marks that follow it.
