@@ -23,7 +23,7 @@ struct Checksum {
 };
 
 // Taken from the game before it took keys on the board, in the menus and in the high-score
-// view. A frame that differs is left beside the test binary as mouse-NAME.png.
+// view. Each frame is left beside the test binary as mouse-NAME.png, to look at.
 const Checksum kFrames[] = {
     {"dealt", 3780015570u},
     {"file-menu", 1055567767u},
