@@ -8,18 +8,8 @@ game=$1 probe=$2 scores=$3 out=$4
 name="Keys E2E"
 
 source "$(dirname "$0")/../x_session.sh"
-
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.txt "$out"/*.log
-run_dir=$(mktemp -d)
-x_at_exit 'rm -rf "$run_dir"'
-cp "$game" "$run_dir/zorvane"
-file="$run_dir/High Scores.ZVN"
-# Rows of one point each, so that any finished game reaches the table.
-timeout 10 "$scores" write "$file" Low 1
-
-fail() { echo "e2e: $*" >&2; exit 1; }
-step() { echo "$(date +%T.%N | cut -c1-12) $*" >>"$out/steps.txt"; }
+source "$(dirname "$0")/game_e2e.sh"
+game_e2e_prepare
 
 x_start 1280x1024x24
 "$run_dir/zorvane" >"$out/stdout.txt" 2>"$out/stderr.txt" &
@@ -29,14 +19,10 @@ window=$(x_window '^Zorvane Vovodid$' "$pid") || fail "no window titled \"Zorvan
 # The keyboard's focus, as a window manager would give it; the pointer stays where it is.
 timeout 10 xdotool windowfocus --sync "$window"
 
-snap() { x_shot "$window" "$1"; }
-shows() { snap "$2" && [[ $(timeout 10 "$scores" view "$2" 2>/dev/null) == "$1" ]]; }
-view_is() { x_until shows "$@" || fail "$(basename "$2") does not show the $1"; }
 # key KEY...: keys for the window, one after another.
 key() { timeout 20 xdotool key --window "$window" --delay 15 "$@"; }
 
 shot="$out/board.png"
-dealt() { snap "$shot" && timeout 10 "$probe" full "$shot" >/dev/null 2>&1; }
 x_until dealt || fail "the first board is not dealt in full"
 cp "$shot" "$out/0-start.png"
 
@@ -44,37 +30,18 @@ cp "$shot" "$out/0-start.png"
 key Right
 column_at=1 row_at=1
 
-# moved: the window shows the move: the board after it, or the entry ($state) once it ended.
-moved() {
-  snap "$shot" || return 1
-  state=$(timeout 10 "$scores" view "$shot" 2>/dev/null || true)
-  [[ $state == entry ]] ||
-    timeout 10 "$probe" removed "$before" "$shot" "$column" "$row" >/dev/null 2>&1
-}
-moves=0
-while :; do
-  cell=$(timeout 10 "$probe" pick "$shot" 2>/dev/null) || fail "no group left, yet the game goes on"
-  read -r column row <<<"$cell"
-  step "move $((moves + 1)) at $column, $row"
-  # Across by the arrows, down and up by j and k; then Space selects and Return removes.
-  keys=()
-  for ((c = column_at; c < column; c++)); do keys+=(Right); done
-  for ((c = column_at; c > column; c--)); do keys+=(Left); done
-  for ((r = row_at; r < row; r++)); do keys+=(j); done
-  for ((r = row_at; r > row; r--)); do keys+=(k); done
+# key_move COLUMN ROW: the cursor taken there, across by the arrows and down and up by j and
+# k; then Space selects and Return removes.
+key_move() {
+  local keys=() c r
+  for ((c = column_at; c < $1; c++)); do keys+=(Right); done
+  for ((c = column_at; c > $1; c--)); do keys+=(Left); done
+  for ((r = row_at; r < $2; r++)); do keys+=(j); done
+  for ((r = row_at; r > $2; r--)); do keys+=(k); done
   key "${keys[@]}" space Return
-  column_at=$column row_at=$row
-  moves=$((moves + 1))
-  (( moves < 400 )) || fail "the game does not end"
-  before="$out/before.png"
-  mv "$shot" "$before"
-  x_until moved || fail "move $moves at $column, $row did not show"
-  [[ $state != entry ]] || break
-done
-cp "$before" "$out/1-last-board.png"
-mv "$shot" "$out/2-entry.png"
-rm -f "$before"
-step "entry after $moves moves"
+  column_at=$1 row_at=$2
+}
+play_to_entry key_move
 
 # Return in the name field commits its text and saves nothing.
 saved=$(md5sum <"$file")

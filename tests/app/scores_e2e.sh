@@ -13,20 +13,8 @@ acute=$'e\xCC\x81'
 name="Zed E2E@${acute}ab"
 
 source "$(dirname "$0")/../x_session.sh"
-
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.txt "$out"/*.log
-run_dir=$(mktemp -d)
-x_at_exit 'rm -rf "$run_dir"'
-# A copy of its own, so that the score file is written beside it and nowhere else.
-cp "$game" "$run_dir/zorvane"
-file="$run_dir/High Scores.ZVN"
-# Rows of one point each, so that any finished game reaches the table.
-timeout 10 "$scores" write "$file" Low 1
-
-fail() { echo "e2e: $*" >&2; exit 1; }
-# What the run is doing, for a run that stops halfway.
-step() { echo "$(date +%T.%N | cut -c1-12) $*" >>"$out/steps.txt"; }
+source "$(dirname "$0")/game_e2e.sh"
+game_e2e_prepare
 
 x_start 1280x1024x24
 # A keymap with a third level: AltGr (ISO_Level3_Shift on the right Alt key) and dead keys.
@@ -50,50 +38,22 @@ close() {
   x_close "$x11_close" "$window" "$pid" || fail "the close box"
 }
 
-# No X client here may hang the run: each gets ten seconds.
-snap() { x_shot "$window" "$1"; }
-
-# shows STATE SHOT: the window shows STATE (board, entry, table).
-shows() { snap "$2" && [[ $(timeout 10 "$scores" view "$2" 2>/dev/null) == "$1" ]]; }
-# view_is STATE SHOT: waits for the window to show STATE.
-view_is() { x_until shows "$@" || fail "$(basename "$2") does not show the $1"; }
-
 press() { timeout 10 xdotool mousemove --window "$window" "$1" "$2" click 1; }
 
 # First run: play until the board view gives way to the high-score view.
 start first
 shot="$out/board.png"
-dealt() { snap "$shot" && timeout 10 "$probe" full "$shot" >/dev/null 2>&1; }
 x_until dealt || fail "the first board is not dealt in full"
 cp "$shot" "$out/0-start.png"
-# moved: the window shows the move: the board after it, or the entry ($state) once it ended.
-moved() {
-  snap "$shot" || return 1
-  state=$(timeout 10 "$scores" view "$shot" 2>/dev/null || true)
-  [[ $state == entry ]] ||
-    timeout 10 "$probe" removed "$before" "$shot" "$column" "$row" >/dev/null 2>&1
-}
-moves=0
-while :; do
-  cell=$(timeout 10 "$probe" pick "$shot" 2>/dev/null) || fail "no group left, yet the game goes on"
-  read -r column row <<<"$cell"
-  step "move $((moves + 1)) at $column, $row"
-  x=$(( (column - 1) * 24 + 12 )); y=$(( 20 + (row - 1) * 24 + 12 ))
-  press "$x" "$y"
-  press "$x" "$y"
-  moves=$((moves + 1))
-  (( moves < 400 )) || fail "the game does not end"
-  # The move's picture: the rules' board after it, or the high-score view once it has ended.
-  before="$out/before.png"
-  mv "$shot" "$before"
-  x_until moved || fail "move $moves at $column, $row did not show"
-  [[ $state != entry ]] || break
-done
-cp "$before" "$out/1-last-board.png"
-mv "$shot" "$out/2-entry.png"
-rm -f "$before"
 
-step "entry after $moves moves"
+# click_move COLUMN ROW: the group selected and removed by two clicks.
+click_move() {
+  local x=$(( ($1 - 1) * 24 + 12 )) y=$(( 20 + ($2 - 1) * 24 + 12 ))
+  press "$x" "$y"
+  press "$x" "$y"
+}
+play_to_entry click_move
+
 # The name field has the focus, with "Anonymous" in it and the caret at its end.
 timeout 10 xdotool key --window "$window" --repeat 9 --delay 20 BackSpace
 timeout 10 xdotool type --window "$window" --delay 20 "Zed E2E"
