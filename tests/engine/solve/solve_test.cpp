@@ -150,6 +150,65 @@ TEST(SolveProgram, ItsPressesReplayInTheEngineToTheTotal) {
   EXPECT_EQ(e.GetScore(), total);
 }
 
+// Under the benchmark's rules the solver's output is checked by a replay written from the rules
+// alone (bench/check-benchmark-lines), which the benchmark runs use; here it must pass a real
+// run and catch a total or a press that does not add up.
+TEST(SolveProgram, BenchmarkLinesPassTheirIndependentCheck) {
+  // Two boards of colours from a fixed generator.
+  std::string text;
+  uint32_t x = 12345;
+  for (int b = 0; b < 2; b++) {
+    for (int r = 0; r < 15; r++) {
+      for (int c = 0; c < 15; c++) {
+        x = x * 1103515245u + 12345u;
+        text += char('0' + (x >> 16) % 5);
+        text += ' ';
+      }
+      text += '\n';
+    }
+    text += '\n';
+  }
+  const std::string dir = testing::TempDir() + "check-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  std::ofstream(dir + "/boards.txt") << text;
+  const SolverRun run = RunSolver("--rules benchmark --board " + dir + "/boards.txt" +
+                                  " --playouts 60 --threads 2 --level 1 --quiet");
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The first press of the second board ("board 2", then its first press), one point more.
+  const size_t second = run.out.find('\n', run.out.find("board 2")) + 1;
+  const size_t space = run.out.find(' ', second);
+  const size_t end = run.out.find('\n', space);
+  const std::string raised = run.out.substr(0, space + 1) +
+                             std::to_string(std::stoi(run.out.substr(space + 1, end - space)) + 1) +
+                             run.out.substr(end);
+  const struct {
+    std::string out;
+    int status;
+    const char* says;
+  } cases[] = {
+      {run.out, 0, "checked 2 boards"},
+      {raised, 1, "board 2: press 1"},
+      {run.out.substr(0, run.out.rfind("sum")) + "sum 1\n", 1, "printed sum 1"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir + "/out.txt") << c.out;
+    const std::string command = "python3 " + std::string(ZV_SOURCE_DIR) +
+                                "/bench/check-benchmark-lines " + dir + "/boards.txt " + dir +
+                                "/out.txt";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string said;
+    char buffer[256];
+    while (fgets(buffer, sizeof(buffer), p)) said += buffer;
+    const int status = pclose(p);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+  }
+  unlink((dir + "/boards.txt").c_str());
+  unlink((dir + "/out.txt").c_str());
+  rmdir(dir.c_str());
+}
+
 // Every refusal is one line on standard error that names what is wrong, and nothing is played.
 TEST(SolveProgram, RefusesBadArgumentsNamingThem) {
   const struct {
