@@ -2,6 +2,7 @@
 # versions are kept: every entry becomes a <release> with its version, date and notes.
 # Usage: cmake -DCHANGELOG=... -DTEMPLATE=... -DOUTPUT=... -P MetainfoReleases.cmake
 # TEMPLATE holds the line "<!-- @ZV_RELEASES@ -->" where the releases go.
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ChangelogVersion.cmake)
 file(STRINGS "${CHANGELOG}" lines)
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 set(releases "")
@@ -17,8 +18,9 @@ function(escape_xml text out)
 endfunction()
 
 foreach(line IN LISTS lines)
-  if(line MATCHES "^[a-z0-9][a-z0-9.+-]* \\(([^)]+)\\)")
-    set(version "${CMAKE_MATCH_1}")
+  zv_changelog_entry_version("${line}" entry)
+  if(NOT entry STREQUAL "")
+    set(version "${entry}")
     set(notes "")
     set(note "")
   elseif(line MATCHES "^  \\* (.*)$")
@@ -50,8 +52,7 @@ foreach(line IN LISTS lines)
     if(month LESS 10)
       set(month "0${month}")
     endif()
-    # Debian's own revision, after the last hyphen, is the package's, not the game's.
-    string(REGEX REPLACE "-[^-]*$" "" upstream "${version}")
+    zv_upstream_version("${version}" upstream)
     string(APPEND releases
       "    <release version=\"${upstream}\" date=\"${year}-${month}-${day}\">\n"
       "      <description translate=\"no\">\n        <ul>\n")
