@@ -27,6 +27,20 @@ x_at_exit() { x_exit_hooks+=("$1"); }
 # x_track PID: a process that must not outlive the script.
 x_track() { x_pids+=("$1"); }
 
+# x_workspace OUT_DIR [HOOK]: the test's output folder, emptied of the last run's logs and
+# pictures, and a work folder of the test's own in $work, removed at exit after HOOK (a string
+# for eval: what must be undone before the folder can go).
+x_workspace() {
+  mkdir -p "$1"
+  rm -f "$1"/*.txt "$1"/*.png
+  work=$(mktemp -d)
+  x_at_exit "${2:-:}; rm -rf \"\$work\""
+}
+
+# fail MESSAGE: says what went wrong, under the script's name, and ends the test.
+fail() { echo "$(basename "$0" .sh): $*" >&2; exit 1; }
+now_ms() { date +%s%3N; }
+
 # Its names are the session's own: a hook may name the script's variables (its "$pid", say),
 # which a local of the same name would hide, unset, from it.
 x_cleanup() {

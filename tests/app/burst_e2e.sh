@@ -12,12 +12,7 @@ growth_limit_kb=5120
 quit_limit_ms=1000
 
 source "$(dirname "$0")/../x_session.sh"
-mkdir -p "$out"
-rm -f "$out"/*.txt
-work=$(mktemp -d)
-x_at_exit 'rm -rf "$work"'
-fail() { echo "burst_e2e: $*" >&2; exit 1; }
-now_ms() { date +%s%3N; }
+x_workspace "$out"
 cp "$game" "$work/zorvane"
 
 x_start 800x600x24

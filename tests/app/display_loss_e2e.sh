@@ -8,15 +8,10 @@ set -euo pipefail
 game=$1 out=$2 runs=${3:-20}
 limit_ms=3000
 
-mkdir -p "$out"
-rm -f "$out"/*.txt
-work=$(mktemp -d)
 pid= flood=
 stop() { [[ -n $1 ]] && kill -KILL "$1" 2>/dev/null || true; }
 source "$(dirname "$0")/../x_session.sh"
-x_at_exit 'stop "$pid"; stop "$flood"; rm -rf "$work"'
-fail() { echo "display_loss_e2e: $*" >&2; exit 1; }
-now_ms() { date +%s%3N; }
+x_workspace "$out" 'stop "$pid"; stop "$flood"'
 cp "$game" "$work/zorvane"
 
 # run NAME KIND SIGNAL

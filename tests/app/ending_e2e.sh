@@ -13,12 +13,7 @@ about='^Zorvane Game About Box$'
 
 source "$(dirname "$0")/../x_session.sh"
 
-mkdir -p "$out"
-rm -f "$out"/*.txt "$out"/*.png
-work=$(mktemp -d)
-x_at_exit 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"'
-fail() { echo "ending_e2e: $*" >&2; exit 1; }
-now_ms() { date +%s%3N; }
+x_workspace "$out" 'chmod -R u+rwx "$work" 2>/dev/null'
 
 x_start 1280x1024x24
 

@@ -12,11 +12,7 @@ title='^Zorvane Vovodid$'
 
 source "$(dirname "$0")/../x_session.sh"
 
-mkdir -p "$out"
-rm -f "$out"/*.txt
-work=$(mktemp -d)
-x_at_exit 'rm -rf "$work"'
-fail() { echo "file_faults_e2e: $*" >&2; exit 1; }
+x_workspace "$out"
 
 x_start 1280x1024x24
 

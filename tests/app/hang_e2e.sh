@@ -11,12 +11,7 @@ title='^Zorvane Vovodid$'
 limit_ms=1000
 
 source "$(dirname "$0")/../x_session.sh"
-mkdir -p "$out"
-rm -f "$out"/*.txt
-work=$(mktemp -d)
-x_at_exit 'kill -CONT "$x_server" 2>/dev/null; chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"'
-fail() { echo "hang_e2e: $*" >&2; exit 1; }
-now_ms() { date +%s%3N; }
+x_workspace "$out" 'kill -CONT "$x_server" 2>/dev/null; chmod -R u+rwx "$work" 2>/dev/null'
 
 x_start 1280x1024x24
 
