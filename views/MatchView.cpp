@@ -52,14 +52,19 @@ void MatchView::KeyDown(const char* bytes, int32 numBytes) {
   int columns = 0;
   int rows = 0;
   switch (bytes[0]) {
+    // The letters move it with Caps Lock or Shift too.
     case B_LEFT_ARROW:
-    case 'h': columns = -1; break;
+    case 'h':
+    case 'H': columns = -1; break;
     case B_RIGHT_ARROW:
-    case 'l': columns = 1; break;
+    case 'l':
+    case 'L': columns = 1; break;
     case B_UP_ARROW:
-    case 'k': rows = -1; break;
+    case 'k':
+    case 'K': rows = -1; break;
     case B_DOWN_ARROW:
-    case 'j': rows = 1; break;
+    case 'j':
+    case 'J': rows = 1; break;
     case B_SPACE:
     case B_ENTER:
       // A press needs a cursor to be seen where it acts; the first key only shows it.

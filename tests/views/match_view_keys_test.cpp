@@ -73,6 +73,19 @@ TEST_F(BoardKeysTest, CursorMovesAStepAKeyAndStopsAtTheEdges) {
       {"down to the bottom edge and on", [&] { Key(kDown, 0, 20); }, "shown 25,12"},
       {"left", [&] { Key("h"); }, "shown 24,12"},
       {"up", [&] { Key(kUp); }, "shown 24,11"},
+      // As Caps Lock types them.
+      {"left and up in capitals",
+       [&] {
+         Key("H");
+         Key("K");
+       },
+       "shown 23,10"},
+      {"right and down in capitals",
+       [&] {
+         Key("L");
+         Key("J");
+       },
+       "shown 24,11"},
       {"a key held with Ctrl is a command", [&] { Key("l", B_CONTROL_KEY); }, "shown 24,11"},
       {"a mouse press hides it", [&] { Press(Cell(3, 3)); }, "hidden 24,11"},
       {"the next key shows it where it was", [&] { Key(kLeft); }, "shown 24,11"},
