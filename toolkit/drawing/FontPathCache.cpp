@@ -1,15 +1,14 @@
 // The font path cache: a few lines of text naming files with the state they had when written.
 #include "toolkit/drawing/FontPathCache.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
 
+#include "toolkit/storage/BFile.h"
 #include "toolkit/storage/CacheDirectory.h"
 #include "toolkit/storage/PlainFile.h"
 
@@ -146,22 +145,7 @@ bool FontPathCache::Save(const std::vector<Face>& faces) const {
   if (slash != std::string::npos && slash > 0 && !MakeDirectories(fFile.substr(0, slash)))
     return false;
   // Written aside and renamed over, so that a start running at the same time reads either the
-  // old file or the new one, never half of one.
-  const std::string temporary = fFile + "." + std::to_string(getpid()) + ".tmp";
-  const int fd =
-      open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t put = write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
-    done += size_t(put);
-  }
-  const bool written = close(fd) == 0 && done == text.size();
-  if (!written || rename(temporary.c_str(), fFile.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  // old file or the new one, never half of one; what a start that died meanwhile left aside
+  // goes with the next write.
+  return BFile::Replace(fFile.c_str(), text.data(), text.size()) == B_OK;
 }
