@@ -21,6 +21,14 @@ game_dir="$prefix/lib/zorvane"
 launcher="$prefix/bin/zorvane"
 [[ -x $game_dir/zorvane ]] || fail "no executable in the game folder"
 [[ -f $game_dir/README.md ]] || fail "no README.md in the game folder"
+# Every page and picture of docs/ that the README and those pages link to came with it (the
+# README's links into the source tree are for those who build it).
+for page in "$game_dir/README.md" "$game_dir"/docs/*.md; do
+  while read -r link; do
+    [[ $page == */docs/* || $link == docs/* ]] || continue
+    [[ -e $(dirname "$page")/$link ]] || fail "$(basename "$page") links to $link, which was not installed"
+  done < <(grep -o '](\([^)#:]*\)' "$page" | sed 's/^](//' | sort -u)
+done
 [[ ! -e "$game_dir/High Scores.ZVN" ]] || fail "the install brings a high-score file of its own"
 [[ -x $launcher ]] || fail "no launcher in bin"
 [[ -x $prefix/bin/zorvane-solve ]] || fail "no solver in bin"
