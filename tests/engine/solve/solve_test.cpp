@@ -287,6 +287,19 @@ TEST(SolveProgram, AnswersHelpAndVersionOnStandardOutput) {
   EXPECT_EQ(version.out, "zorvane-solve " + ChangelogVersion() + "\n");
 }
 
+// The manual pages' headers carry the version by hand (man -l reads them from the source
+// tree): a new changelog entry must bring them along.
+TEST(ManualPages, NameTheChangelogsVersion) {
+  for (const char* page : {"zorvane.6", "zorvane-solve.6"}) {
+    std::ifstream in(std::string(ZV_SOURCE_DIR) + "/app/install/" + page);
+    std::string line;
+    while (std::getline(in, line) && line.rfind(".TH ", 0) != 0) {
+    }
+    EXPECT_NE(line.find("\"Zorvane Vovodid " + ChangelogVersion() + "\""), std::string::npos)
+        << page << ": " << line;
+  }
+}
+
 // Files that are no board file are refused at once, the file named, and nothing played.
 TEST(SolveProgram, RefusesBoardFilesItCannotPlay) {
   const std::string dir = testing::TempDir() + "solve-files-" + std::to_string(getpid());
