@@ -56,6 +56,15 @@ void BoardBits::Spread(BoardBits& out) const {
   }
 }
 
+void BoardBits::DropLane(int lane, int lastWord) {
+  const int j = lane >> 2;
+  const uint64_t low = (uint64_t(1) << (lane & 3) * 16) - 1;
+  const uint64_t w = words[j];
+  words[j] = (w & low) | (w >> 16 & ~low) | (j < lastWord ? words[j + 1] << 48 : 0);
+  for (int i = j + 1; i <= lastWord; i++)
+    words[i] = words[i] >> 16 | (i < lastWord ? words[i + 1] << 48 : 0);
+}
+
 BitBoard::BitBoard(SearchRules rules, int columns, int rows)
     : fRules(rules), fColumns(uint8_t(columns)), fRows(uint8_t(rows)), fUsed(0), fPieces(0) {
   for (BoardBits& k : fKind) k.Clear();
@@ -145,13 +154,29 @@ int BitBoard::FloodKind(int kind, int index, BoardBits& group, int* edges) const
 }
 
 void BitBoard::Joined(int spared, BoardBits& joined) const {
-  joined.Clear();
-  for (int k = 0; k < kKinds; k++) {
-    if (k + 1 == spared) continue;
-    const uint64_t* w = fKind[k].words;
-    for (int j = 0; j < BoardBits::kWords; j++)
-      joined.words[j] |= w[j] & (w[j] << 1 | w[j] >> 1 | RightOf(w, j) | LeftOf(w, j));
+  JoinedIn(spared, joined, 0, BoardBits::kWords - 1);
+}
+
+void BitBoard::JoinedIn(int spared, BoardBits& joined, int fromWord, int toWord) const {
+  // Words past the board's last column hold nothing, so the word after the last is empty.
+  const int last = fColumns >> 2;
+  const uint64_t* kinds[kKinds];
+  int n = 0;
+  for (int k = 0; k < kKinds; k++)
+    if (k + 1 != spared) kinds[n++] = fKind[k].words;
+  const int to = toWord < last ? toWord : last;
+  for (int j = fromWord; j <= to; j++) {
+    uint64_t any = 0;
+    for (int k = 0; k < n; k++) {
+      const uint64_t* w = kinds[k];
+      const uint64_t x = w[j];
+      const uint64_t before = j > 0 ? w[j - 1] : 0;
+      const uint64_t after = j < last ? w[j + 1] : 0;
+      any |= x & (x << 1 | x >> 1 | x << 16 | before >> 48 | x >> 16 | after << 48);
+    }
+    joined.words[j] = any;
   }
+  for (int j = to + 1; j <= toWord; j++) joined.words[j] = 0;
 }
 
 void BitBoard::Joined(int spared, BoardBits& joined, const BoardBits& within) const {
@@ -185,7 +210,7 @@ int32_t BitBoard::Remove(const BoardBits& cells, int size, BoardBits* moved) {
   // A selection is of one kind.
   const int first = cells.First();
   fCount[KindAt(first)] = uint16_t(fCount[KindAt(first)] - size);
-  int firstEmpty = 0;  // the lane of the first column that emptied
+  uint32_t emptied = 0;  // a bit for each lane whose column emptied
   if (moved) moved->Clear();
   const int last = cells.LastLane();
   for (int l = first >> 4; l <= last; l++) {
@@ -206,36 +231,33 @@ int32_t BitBoard::Remove(const BoardBits& cells, int size, BoardBits* moved) {
     while (gone != 0) {
       const int low = __builtin_ctz(gone);
       const int high = low + __builtin_ctz(~(gone >> low));
-      const uint64_t below = ((uint64_t(1) << low) - 1) << shift;
+      const uint64_t keep = ~(lane & ~(((uint64_t(1) << low) - 1) << shift));
       const uint64_t above = lane & ~(((uint64_t(1) << high) - 1) << shift);
       for (BoardBits& k : fKind) {
         const uint64_t w = k.words[j];
-        k.words[j] = (w & ~lane) | (w & below) | (w & above) >> (high - low);
+        k.words[j] = (w & keep) | (w & above) >> (high - low);
       }
       gone = (gone >> high) << low;
     }
-    uint64_t left = 0;
-    for (const BoardBits& k : fKind) left |= k.words[j];
-    if ((left & lane) == 0 && firstEmpty == 0) firstEmpty = l;
-  }
-  if (firstEmpty != 0) {
-    // Empty columns close up to the left.
-    int to = firstEmpty;
-    for (int l = firstEmpty; l <= fUsed; l++) {
-      uint16_t lanes[kKinds];
-      uint32_t any = 0;
-      for (int k = 0; k < kKinds; k++) any |= lanes[k] = fKind[k].Lane(l);
-      if (any == 0) continue;
-      if (to != l)
-        for (int k = 0; k < kKinds; k++) fKind[k].SetLane(to, lanes[k]);
-      to++;
+    // A column empties only when its bottom piece goes.
+    if ((cells.Lane(l) & 1) != 0) {
+      uint64_t left = 0;
+      for (const BoardBits& k : fKind) left |= k.words[j];
+      if ((left & lane) == 0) emptied |= 1u << l;
     }
-    for (int l = to; l <= fUsed; l++)
-      for (BoardBits& k : fKind) k.SetLane(l, 0);
+  }
+  if (emptied != 0) {
+    // Empty columns close up to the left: the rightmost first, so the others keep their lanes.
+    const int lastWord = fUsed >> 2;
+    for (uint32_t e = emptied; e != 0;) {
+      const int l = 31 - __builtin_clz(e);
+      e &= ~(1u << l);
+      for (BoardBits& k : fKind) k.DropLane(l, lastWord);
+    }
     // Every column from the first that emptied on has moved, or gone.
     if (moved)
-      for (int l = firstEmpty; l <= fUsed; l++) moved->SetLane(l, 0xFFFF);
-    fUsed = uint8_t(to - 1);
+      for (int l = __builtin_ctz(emptied); l <= fUsed; l++) moved->SetLane(l, 0xFFFF);
+    fUsed = uint8_t(fUsed - WordCount(emptied));
   }
   fPieces = int16_t(fPieces - size);
   return Points(size, fPieces == 0);

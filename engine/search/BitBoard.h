@@ -44,6 +44,9 @@ struct BoardBits {
   }
   // Every cell an edge away from one of these, these included.
   void Spread(BoardBits& out) const;
+  // Takes lane `lane` out, the lanes above it each moving down one, up to the word `lastWord`;
+  // the words past that must be empty.
+  void DropLane(int lane, int lastWord);
 };
 
 class BitBoard {
@@ -71,6 +74,8 @@ public:
   // with `within`, only those among its cells.
   void Joined(int spared, BoardBits& joined) const;
   void Joined(int spared, BoardBits& joined, const BoardBits& within) const;
+  // The same for the words `fromWord` to `toWord` only, the others left as they are.
+  void JoinedIn(int spared, BoardBits& joined, int fromWord, int toWord) const;
   bool HasMove() const;
 
   // Removes the cells of a selection of `size` pieces of one kind; returns its points. With

@@ -3,10 +3,10 @@
 
 namespace {
 
-// The cell of the k-th set bit, counting from the lowest.
-int NthCell(const BoardBits& bits, int k) {
+// The cell of the k-th set bit, counting from the lowest, with each word's count at hand.
+int NthCell(const BoardBits& bits, const int* counts, int k) {
   int j = 0;
-  for (int n; k >= (n = WordCount(bits.words[j])); j++) k -= n;
+  for (; k >= counts[j]; j++) k -= counts[j];
   uint64_t w = bits.words[j];
   while (k-- > 0) w &= w - 1;
   return j * 64 + __builtin_ctzll(w);
@@ -26,13 +26,23 @@ int32_t RandomPlayout(BitBoard& board, int spared, SearchRandom& random,
   };
   constexpr int kFound = 8;
   Found step[kFound];
+  // A removal changes which cells are joined only in its own columns and the two beside them,
+  // or, once a column empties, from the one left of it on: the other words, and their counts,
+  // carry over from step to step.
+  constexpr int kLastWord = BoardBits::kWords - 1;
+  int counts[BoardBits::kWords];
+  int from = 0;
+  int to = kLastWord;
   for (;;) {
-    board.Joined(spared, joined);
-    int n = joined.Count();
+    board.JoinedIn(spared, joined, from, to);
+    for (int j = from; j <= to; j++) counts[j] = WordCount(joined.words[j]);
+    int n = 0;
+    for (int c : counts) n += c;
     if (n == 0 && spared != 0) {
       spared = 0;
-      board.Joined(0, joined);
-      n = joined.Count();
+      from = 0;
+      to = kLastWord;
+      continue;
     }
     if (n == 0) break;
     // Every group equally likely: a random joined cell picks a group by its size, and keeping
@@ -44,7 +54,7 @@ int32_t RandomPlayout(BitBoard& board, int spared, SearchRandom& random,
     int edges = 0;
     int found = 0;
     do {
-      press = NthCell(joined, int(random.Below(uint32_t(n))));
+      press = NthCell(joined, counts, int(random.Below(uint32_t(n))));
       int g = 0;
       while (g < found && !step[g].cells.Has(press)) g++;
       if (g == found) {
@@ -61,7 +71,11 @@ int32_t RandomPlayout(BitBoard& board, int spared, SearchRandom& random,
       size = SelectAsEngineIn(group, press, cells);
     }
     presses.push_back(uint16_t(press));
+    const int used = board.UsedColumns();
+    from = ((cells.First() >> 4) - 1) >> 2;
+    to = (cells.LastLane() + 1) >> 2;
     points += board.Remove(cells, size);
+    if (board.UsedColumns() != used) to = kLastWord;
   }
   return points;
 }

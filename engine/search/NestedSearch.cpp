@@ -25,6 +25,7 @@ bool NestedSearch::Pass(const SearchBoard& root, MoveFinder& finder, Step& step,
       if (points > best.score) best = {played, points};
       return false;
     }
+    step.bits = BitBoard(at);
     step.lines.resize(step.moves.size());
     step.searched.assign(step.moves.size(), 0);
     const bool stopped = search(at, step);
@@ -47,12 +48,22 @@ bool NestedSearch::Pass(const SearchBoard& root, MoveFinder& finder, Step& step,
   }
 }
 
-SearchLine NestedSearch::MoveLine(const SearchBoard& at, const SearchMove& move, int level) {
+SearchLine NestedSearch::MoveLine(const SearchBoard& at, const BitBoard& bits,
+                                  const SearchMove& move, int level) {
+  SearchLine line;
+  if (level == 1) {
+    // The playout's board is made by the move on the step's bits, not from bytes.
+    BitBoard next = bits;
+    BoardBits cells;
+    cells.FromCells(move.cells);
+    const int32_t gained = next.Remove(cells, move.size);
+    fPlayouts++;
+    line.score = gained + RandomPlayout(next, SparedKindOf(next), fRandom, line.presses);
+    return line;
+  }
   SearchBoard next = at;
   const int32_t gained = next.Remove(move.cells, move.size);
-  SearchLine line;
-  if (level == 1) line.score = Playout(next, line.presses);
-  else line = Nested(next, level - 1);
+  line = Nested(next, level - 1);
   line.score += gained;
   return line;
 }
@@ -61,7 +72,7 @@ SearchLine NestedSearch::Nested(const SearchBoard& board, int level) {
   SearchLine best;
   Pass(board, fFinder, fSteps[level], best, [this, level](const SearchBoard& at, Step& step) {
     for (size_t i = 0; i < step.moves.size(); i++) {
-      step.lines[i] = MoveLine(at, step.moves[i], level);
+      step.lines[i] = MoveLine(at, step.bits, step.moves[i], level);
       step.searched[i] = 1;
       if (Stopped()) return true;
     }
@@ -96,7 +107,7 @@ void NestedSearch::RunShared(const std::vector<NestedSearch*>& searches, const S
     FanOut(searches.size(), [&](size_t t) {
       NestedSearch& search = *searches[t];
       for (size_t i; (i = next.fetch_add(1)) < step.moves.size();) {
-        step.lines[i] = search.MoveLine(at, step.moves[i], level);
+        step.lines[i] = search.MoveLine(at, step.bits, step.moves[i], level);
         step.searched[i] = 1;
         if (search.Stopped()) {
           stopped = true;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/search/BitBoard.h"
 #include "engine/search/SearchBoard.h"
 #include "engine/search/SearchMoves.h"
 #include "engine/search/SearchTypes.h"
@@ -40,6 +41,9 @@ public:
 private:
   // One step's moves, and the line each one starts as far as it was searched.
   struct Step {
+    // The board the moves are made on, as bits: made once a step, since every playout starts
+    // from a copy of it.
+    BitBoard bits{SearchRules::kGame, 0, 0};
     std::vector<SearchMove> moves;
     std::vector<SearchLine> lines;
     std::vector<char> searched;
@@ -57,7 +61,8 @@ private:
   SearchLine Nested(const SearchBoard& board, int level);
   // The line `move` starts from `at`: its points, then a search at `level - 1` after it, which
   // at level 0 is a playout.
-  SearchLine MoveLine(const SearchBoard& at, const SearchMove& move, int level);
+  SearchLine MoveLine(const SearchBoard& at, const BitBoard& bits, const SearchMove& move,
+                      int level);
 
   SearchRandom fRandom;
   MoveFinder fFinder;

@@ -2,7 +2,6 @@
 #include "engine/search/SearchTypes.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "engine/search/SearchMoves.h"
 
@@ -19,14 +18,4 @@ int32_t PlayLine(SearchBoard& board, const std::vector<uint16_t>& presses, size_
   return points;
 }
 
-int SparedKind(const SearchBoard& board, int team) {
-  int kinds[5] = {1, 2, 3, 4, 5};
-  // Most pieces first, ties to the lower kind; sorted by insertion, which keeps ties in order
-  // and, unlike a library stable sort, asks for no buffer once a playout.
-  for (int i = 1; i < 5; i++)
-    for (int j = i; j > 0 && board.Count(kinds[j]) > board.Count(kinds[j - 1]); j--)
-      std::swap(kinds[j], kinds[j - 1]);
-  int close = 1;
-  while (close < 5 && board.Count(kinds[close]) * 10 >= board.Count(kinds[0]) * 9) close++;
-  return kinds[team % close];
-}
+int SparedKind(const SearchBoard& board, int team) { return SparedKindOf(board, team); }

@@ -83,3 +83,19 @@ int32_t PlayLine(SearchBoard& board, const std::vector<uint16_t>& presses, size_
 // many pieces (nine tenths or more) the teams after it take those in turn, most numerous first,
 // since which of them pays best differs from board to board.
 int SparedKind(const SearchBoard& board, int team = 0);
+// The same for any board that counts its kinds' pieces, as the bit board does.
+template <class Board>
+int SparedKindOf(const Board& board, int team = 0) {
+  int kinds[5] = {1, 2, 3, 4, 5};
+  // Most pieces first, ties to the lower kind; sorted by insertion, which keeps ties in order
+  // and, unlike a library stable sort, asks for no buffer once a playout.
+  for (int i = 1; i < 5; i++)
+    for (int j = i; j > 0 && board.Count(kinds[j]) > board.Count(kinds[j - 1]); j--) {
+      const int k = kinds[j];
+      kinds[j] = kinds[j - 1];
+      kinds[j - 1] = k;
+    }
+  int close = 1;
+  while (close < 5 && board.Count(kinds[close]) * 10 >= board.Count(kinds[0]) * 9) close++;
+  return kinds[team % close];
+}

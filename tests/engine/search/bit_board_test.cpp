@@ -9,6 +9,7 @@
 
 #include "engine/search/BitBoard.h"
 #include "engine/search/BitGroupScan.h"
+#include "engine/search/BitPlayout.h"
 #include "engine/search/NestedSearch.h"
 #include "engine/search/SearchTypes.h"
 #include "engine/search/SearchBoard.h"
@@ -159,6 +160,59 @@ TEST(BitBoard, PlayoutsReplayOnTheByteBoard) {
         SearchBoard b = start;
         ASSERT_EQ(PlayLine(b, presses), points);
         EXPECT_FALSE(b.HasMove());
+      }
+    }
+}
+
+// The playout in its plainest form, every step from scratch: all joined cells found afresh,
+// every draw's group filled anew.
+int32_t PlainPlayout(BitBoard board, int spared, SearchRandom& random,
+                     std::vector<uint16_t>& presses) {
+  int32_t points = 0;
+  for (;;) {
+    BoardBits joined;
+    board.Joined(spared, joined);
+    if (joined.Count() == 0 && spared != 0) {
+      spared = 0;
+      continue;
+    }
+    const int n = joined.Count();
+    if (n == 0) return points;
+    int press;
+    int size;
+    BoardBits cells;
+    do {
+      int k = int(random.Below(uint32_t(n)));
+      press = 0;
+      while (!joined.Has(press) || k-- > 0) press++;
+      size = board.FloodGroup(press, cells);
+    } while (size > 2 && random.Below(uint32_t(size)) >= 2);
+    size = SelectOn(board, press, cells);
+    presses.push_back(uint16_t(press));
+    points += board.Remove(cells, size);
+  }
+}
+
+// The playout keeps what a removal leaves as it was from step to step; it must draw exactly
+// what the plain playout draws, step for step, whichever kind it spares.
+TEST(BitBoard, PlayoutsDrawAsThePlainPlayout) {
+  std::mt19937 random(9);
+  for (SearchRules rules : {SearchRules::kGame, SearchRules::kBenchmark})
+    for (int kinds : {5, 4, 3, 2}) {
+      SCOPED_TRACE(testing::Message() << (rules == SearchRules::kGame ? "game" : "benchmark")
+                                      << " rules, " << kinds << " kinds");
+      const BitBoard start(RandomBoard(random, rules, kinds));
+      for (int game = 0; game < 30; game++) {
+        const int spared = game % 6;
+        SearchRandom fast{uint64_t(game)};
+        SearchRandom plain{uint64_t(game)};
+        std::vector<uint16_t> presses;
+        std::vector<uint16_t> expected;
+        BitBoard at = start;
+        const int32_t points = RandomPlayout(at, spared, fast, presses);
+        ASSERT_EQ(points, PlainPlayout(start, spared, plain, expected));
+        ASSERT_EQ(presses, expected) << "game " << game;
+        EXPECT_FALSE(at.HasMove());
       }
     }
 }
