@@ -47,13 +47,14 @@ int BoardBits::LastLane() const {
   return -1;
 }
 
-void BoardBits::Spread(BoardBits& out) const {
+void BoardBits::Spread(BoardBits& out, int lastWord) const {
   // A row step crosses into the next lane only from row 15 or row 0, and row 15 is always
   // empty, so whatever such a step reaches is masked off by the kind's own bits.
-  for (int j = 0; j < kWords; j++) {
+  for (int j = 0; j <= lastWord; j++) {
     const uint64_t x = words[j];
     out.words[j] = x | x << 1 | x >> 1 | RightOf(words, j) | LeftOf(words, j);
   }
+  for (int j = lastWord + 1; j < kWords; j++) out.words[j] = 0;
 }
 
 void BoardBits::DropLane(int lane, int lastWord) {
@@ -108,7 +109,7 @@ int BitBoard::FloodGroup(int index, BoardBits& group, int* edges) const {
   return FloodKind(kind, index, group, edges);
 }
 
-int BitBoard::FloodKind(int kind, int index, BoardBits& group, int* edges) const {
+int BitBoard::FloodKind(int kind, int index, BoardBits& group, int* edges, Span* span) const {
   const uint64_t* mine = fKind[kind - 1].words;
   uint64_t* g = group.words;
   group.Clear();
@@ -121,7 +122,8 @@ int BitBoard::FloodKind(int kind, int index, BoardBits& group, int* edges) const
   // group reaches a neighbouring word.
   const uint64_t here = mine[lo];
   uint64_t x = FillRuns(uint64_t(1) << (index & 63), here);
-  for (uint64_t n; (n = FillRuns((x | x << 16 | x >> 16) & here, here)) != x;) x = n;
+  // Runs are filled whole, so only a step sideways can reach new cells.
+  for (uint64_t n; ((n = (x | x << 16 | x >> 16) & here) & ~x) != 0;) x = FillRuns(n, here);
   g[lo] = x;
   const bool spills = (lo > 0 && (x << 48 & mine[lo - 1]) != 0) ||
                       (lo < kLast && (x >> 48 & mine[lo + 1]) != 0);
@@ -149,6 +151,11 @@ int BitBoard::FloodKind(int kind, int index, BoardBits& group, int* edges) const
     int n = 0;
     for (int j = lo; j <= hi; j++) n += WordCount(g[j] & g[j] >> 1) + WordCount(g[j] & LeftOf(g, j));
     *edges = n;
+  }
+  if (span) {
+    // A word the fill reached holds some of the group.
+    span->first = lo * 64 + __builtin_ctzll(g[lo]);
+    span->lastLane = (hi * 64 + 63 - __builtin_clzll(g[hi])) >> 4;
   }
   return size;
 }
@@ -180,17 +187,25 @@ void BitBoard::JoinedIn(int spared, BoardBits& joined, int fromWord, int toWord)
 }
 
 void BitBoard::Joined(int spared, BoardBits& joined, const BoardBits& within) const {
-  joined.Clear();
-  for (int j = 0; j < BoardBits::kWords; j++) {
-    if (within.words[j] == 0) continue;
+  const int last = fColumns >> 2;
+  for (int j = 0; j <= last; j++) {
+    // Most of the board lies outside `within` after a small removal.
+    if (within.words[j] == 0) {
+      joined.words[j] = 0;
+      continue;
+    }
     uint64_t any = 0;
     for (int k = 0; k < kKinds; k++) {
       if (k + 1 == spared) continue;
       const uint64_t* w = fKind[k].words;
-      any |= w[j] & (w[j] << 1 | w[j] >> 1 | RightOf(w, j) | LeftOf(w, j));
+      const uint64_t x = w[j];
+      const uint64_t before = j > 0 ? w[j - 1] : 0;
+      const uint64_t after = j < last ? w[j + 1] : 0;
+      any |= x & (x << 1 | x >> 1 | x << 16 | before >> 48 | x >> 16 | after << 48);
     }
     joined.words[j] = any & within.words[j];
   }
+  for (int j = last + 1; j < BoardBits::kWords; j++) joined.words[j] = 0;
 }
 
 bool BitBoard::HasMove() const {

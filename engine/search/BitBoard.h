@@ -42,8 +42,8 @@ struct BoardBits {
     words[kWords - 1] = 0;
     memcpy(words, cells.lanes, sizeof(cells.lanes));
   }
-  // Every cell an edge away from one of these, these included.
-  void Spread(BoardBits& out) const;
+  // Every cell an edge away from one of these, these included, as far as the word `lastWord`.
+  void Spread(BoardBits& out, int lastWord = kWords - 1) const;
   // Takes lane `lane` out, the lanes above it each moving down one, up to the word `lastWord`;
   // the words past that must be empty.
   void DropLane(int lane, int lastWord);
@@ -68,8 +68,13 @@ public:
   // Every same-kind cell joined to `index` by edges, and the joins inside it; 0 and no cells
   // when that is fewer than two.
   int FloodGroup(int index, BoardBits& group, int* edges = nullptr) const;
-  // The same for a cell known to hold `kind`.
-  int FloodKind(int kind, int index, BoardBits& group, int* edges = nullptr) const;
+  // The same for a cell known to hold `kind`; with `span`, where the group lies.
+  struct Span {
+    int first;     // as BoardBits::First
+    int lastLane;  // as BoardBits::LastLane
+  };
+  int FloodKind(int kind, int index, BoardBits& group, int* edges = nullptr,
+                Span* span = nullptr) const;
   // The cells with a same-kind neighbour, leaving out kind `spared` (0 leaves out nothing);
   // with `within`, only those among its cells.
   void Joined(int spared, BoardBits& joined) const;

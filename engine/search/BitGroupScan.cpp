@@ -13,7 +13,8 @@ void BitGroupScan::Update(const BitBoard& board, const BoardBits& moved) {
   // A group can change only where a cell of it or a neighbour moved; a group that did is found
   // again from one of its cells there, since whatever changed it lies beside it.
   BoardBits near;
-  moved.Spread(near);
+  // Past the board's last column there is nothing to find.
+  moved.Spread(near, board.Columns() >> 2);
   BoardBits todo;
   board.Joined(0, todo, near);
   int holes[kMaxGroups];
@@ -44,12 +45,12 @@ void BitGroupScan::FindFrom(const BitBoard& board, BoardBits& todo, const int* h
       // Joins tell where the game's rules can cut a selection short; the benchmark's never do.
       int edges = 0;
       g.kind = uint8_t(board.KindAt(index));
-      g.size = uint16_t(board.FloodKind(g.kind, index, g.cells, game ? &edges : nullptr));
+      BitBoard::Span span;
+      g.size = uint16_t(board.FloodKind(g.kind, index, g.cells, game ? &edges : nullptr, &span));
       g.edges = uint16_t(edges);
-      g.first = uint16_t(g.cells.First());
-      g.lastLane = uint8_t(g.cells.LastLane());
+      g.first = uint16_t(span.first);
+      g.lastLane = uint8_t(span.lastLane);
       g.code = 0;
-      g.stamp = 0;
       for (int w = j; w <= g.lastLane >> 2; w++) todo.words[w] &= ~g.cells.words[w];
     }
   }

@@ -15,7 +15,6 @@ struct BitGroupScan {
     // Free for the caller, and kept with a group that a removal leaves as it was; 0 in a group
     // found afresh.
     uint32_t code;
-    uint32_t stamp;
     double weight;
   };
   static constexpr int kMaxGroups = SearchBoard::kMaxColumns * SearchBoard::kMaxRows / 2;

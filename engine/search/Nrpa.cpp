@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/search/FanOut.h"
 
@@ -38,12 +39,9 @@ void Nrpa::Raise(int32_t score) {
   }
 }
 
-double Nrpa::Weight(const Policy& policy, uint32_t code) {
-  if (fStamp[code] != fStampNow) {
-    fStamp[code] = fStampNow;
-    fWeight[code] = std::exp(double(policy[code]));
-  }
-  return fWeight[code];
+double Nrpa::NewWeight(const Policy& policy, uint32_t code) {
+  fStamp[code] = fStampNow;
+  return fWeight[code] = std::exp(double(policy[code]));
 }
 
 void Nrpa::NewStamp() {
@@ -54,47 +52,65 @@ void Nrpa::NewStamp() {
 }
 
 double Nrpa::Legal(const BitBoard& board, const Policy& policy, std::vector<uint32_t>& codes) {
-  bool others = false;
-  for (int g = 0; g < fScan.count && !others; g++) others = fScan.groups[g].kind != fSpared;
+  // The spared kind is left out while any other kind has a group; no group has kind 0.
+  int spared = 0;
+  for (int g = 0; g < fScan.count; g++)
+    if (fScan.groups[g].kind != fSpared) {
+      spared = fSpared;
+      break;
+    }
   const bool loopsCut = board.Rules() == SearchRules::kGame;
-  fChosen = 0;
   fParts.clear();
+  uint16_t* choices = fChoices.data();
+  double* weights = fWeights.data();
+  uint32_t* found = fCodes.data();
+  int n = 0;
   double sum = 0;
-  auto add = [&](int choice, uint32_t code, double weight) {
-    fChoices[size_t(fChosen)] = uint16_t(choice);
-    fWeights[size_t(fChosen++)] = weight;
-    codes.push_back(code);
-    sum += weight;
-  };
   for (int g = 0; g < fScan.count; g++) {
     BitGroupScan::Group& group = fScan.groups[g];
-    if (others && group.kind == fSpared) continue;
+    if (group.kind == spared) continue;
     if (loopsCut && group.edges >= group.size) {
       // Which cells a press takes depends on the cell: each distinct selection is a move.
       const size_t from = fParts.size();
       AddParts(group);
-      for (size_t i = from; i < fParts.size(); i++)
-        add(BitGroupScan::kMaxGroups + int(i), fParts[i].code, Weight(policy, fParts[i].code));
+      for (size_t i = from; i < fParts.size(); i++) {
+        const double weight = Weight(policy, fParts[i].code);
+        choices[n] = uint16_t(BitGroupScan::kMaxGroups + int(i));
+        weights[n] = weight;
+        found[n++] = fParts[i].code;
+        sum += weight;
+      }
       continue;
     }
     // A code once worked out stays with a group that the removals leave alone, and so does its
-    // weight for the rest of the playout; the top bit marks a code as worked out.
-    if (group.code == 0) group.code = Code(group.kind, group.first, group.cells) | 1u << 31;
-    const uint32_t code = group.code & ~(1u << 31);
-    if (group.stamp != fStampNow) {
-      group.stamp = fStampNow;
-      group.weight = Weight(policy, code);
+    // weight, the policy being the same for the whole playout; a group found afresh has none.
+    if (group.code == 0) {
+      group.code = Code(group.kind, group.first, group.cells) | 1u << 31;
+      group.weight = Weight(policy, group.code & ~(1u << 31));
     }
-    add(g, code, group.weight);
+    choices[n] = uint16_t(g);
+    weights[n] = group.weight;
+    found[n++] = group.code & ~(1u << 31);
+    sum += group.weight;
   }
+  fChosen = n;
+  codes.insert(codes.end(), found, found + n);
   return sum;
 }
 
 Nrpa::Line Nrpa::Playout(const Policy& policy) {
-  fPlayouts++;
   Line out;
+  Playout(policy, out);
+  return out;
+}
+
+void Nrpa::Playout(const Policy& policy, Line& out) {
+  fPlayouts++;
+  out.line.presses.clear();
   out.line.score = 0;
-  out.legal.reserve(4096);
+  out.codes.clear();
+  out.legal.clear();
+  out.ends.clear();
   BitBoard at = fBits;
   // The policy stays as it is for the whole playout: a move's weight, once worked out, holds.
   NewStamp();
@@ -119,7 +135,6 @@ Nrpa::Line Nrpa::Playout(const Policy& policy) {
       out.line.score += at.Remove(part.cells, part.size, &moved);
     }
   }
-  return out;
 }
 
 void Nrpa::Adapt(Policy& policy, const Line& best) {
@@ -148,17 +163,18 @@ void Nrpa::Adapt(Policy& policy, const Line& best) {
 
 Nrpa::Line Nrpa::Search(int level, Policy& policy) {
   Line best;
+  // Kept across the iterations, and traded with `best`, so that playouts reuse its storage.
+  Line line;
   for (int i = 0; i < kIterations; i++) {
-    Line line;
     if (level == 1) {
-      line = Playout(policy);
+      Playout(policy, line);
     } else {
       Policy below = policy;
       line = Search(level - 1, below);
     }
     // Ties go to the newer line, which lets the policy drift across plateaus.
     if (line.line.score >= best.line.score) {
-      best = std::move(line);
+      std::swap(best, line);
       Raise(best.line.score);
     }
     if (Stopped()) break;

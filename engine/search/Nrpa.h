@@ -60,6 +60,8 @@ public:
   void Start(const SearchBoard& root, const SearchLimits& limits);
   // One game from the root, each move drawn with its chance under `policy`.
   Line Playout(const Policy& policy);
+  // The same into `out`, whose storage it reuses.
+  void Playout(const Policy& policy, Line& out);
   // Pulls `policy` towards `best`: at every step the chosen move's weight up by kAlpha, and
   // every move the step could choose down by kAlpha times its chance there.
   void Adapt(Policy& policy, const Line& best);
@@ -70,10 +72,13 @@ private:
   Line Search(int level, Policy& policy);
   // The moves a playout may choose on `board`, the groups fScan holds, with their weights under
   // `policy`: the spared kind only once nothing else is left. Returns the weights' sum; their
-  // codes go on the end of `codes`.
+  // codes go on the end of `codes`. A group's weight is kept with it for the whole playout.
   double Legal(const BitBoard& board, const Policy& policy, std::vector<uint32_t>& codes);
   // exp(policy[code]), worked out once a stamp: a new stamp whenever the policy may have moved.
-  double Weight(const Policy& policy, uint32_t code);
+  double Weight(const Policy& policy, uint32_t code) {
+    return fStamp[code] == fStampNow ? fWeight[code] : NewWeight(policy, code);
+  }
+  double NewWeight(const Policy& policy, uint32_t code);
   void NewStamp();
   bool Stopped() { return fClock.Stopped(fPlayouts); }
   void Raise(int32_t score);
@@ -106,6 +111,7 @@ private:
   int fChosen = 0;
   std::vector<uint16_t> fChoices = std::vector<uint16_t>(kMaxChoices);
   std::vector<double> fWeights = std::vector<double>(kMaxChoices);
+  std::vector<uint32_t> fCodes = std::vector<uint32_t>(kMaxChoices);  // their codes
   std::vector<double> fSums;  // Adapt's, a step's weights
   std::vector<uint32_t> fStamp = std::vector<uint32_t>(size_t(1) << kCodeBits, 0u);
   std::vector<double> fWeight = std::vector<double>(size_t(1) << kCodeBits, 0.0);
