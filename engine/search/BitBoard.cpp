@@ -7,7 +7,9 @@ namespace {
 constexpr int kLast = BoardBits::kWords - 1;
 
 // The cells one column to the right of these: a lane up, with the top lane of the word before.
-inline uint64_t RightOf(const uint64_t* w, int j) { return w[j] << 16 | (j > 0 ? w[j - 1] >> 48 : 0); }
+inline uint64_t RightOf(const uint64_t* w, int j) {
+  return w[j] << 16 | (j > 0 ? w[j - 1] >> 48 : 0);
+}
 inline uint64_t LeftOf(const uint64_t* w, int j) {
   return w[j] >> 16 | (j < kLast ? w[j + 1] << 48 : 0);
 }
@@ -29,7 +31,7 @@ inline uint64_t FillRuns(uint64_t seeds, uint64_t kind) {
 
 }  // namespace
 
-int BoardBits::Count() const {
+ZV_WITH_POPCOUNT int BoardBits::Count() const {
   int n = 0;
   for (uint64_t w : words) n += WordCount(w);
   return n;
@@ -109,7 +111,8 @@ int BitBoard::FloodGroup(int index, BoardBits& group, int* edges) const {
   return FloodKind(kind, index, group, edges);
 }
 
-int BitBoard::FloodKind(int kind, int index, BoardBits& group, int* edges, Span* span) const {
+ZV_WITH_POPCOUNT int BitBoard::FloodKind(int kind, int index, BoardBits& group, int* edges,
+                                         Span* span) const {
   const uint64_t* mine = fKind[kind - 1].words;
   uint64_t* g = group.words;
   group.Clear();
@@ -125,8 +128,8 @@ int BitBoard::FloodKind(int kind, int index, BoardBits& group, int* edges, Span*
   // Runs are filled whole, so only a step sideways can reach new cells.
   for (uint64_t n; ((n = (x | x << 16 | x >> 16) & here) & ~x) != 0;) x = FillRuns(n, here);
   g[lo] = x;
-  const bool spills = (lo > 0 && (x << 48 & mine[lo - 1]) != 0) ||
-                      (lo < kLast && (x >> 48 & mine[lo + 1]) != 0);
+  const bool spills =
+      (lo > 0 && (x << 48 & mine[lo - 1]) != 0) || (lo < kLast && (x >> 48 & mine[lo + 1]) != 0);
   for (bool grew = spills; grew;) {
     grew = false;
     const int to = hi < kLast ? hi + 1 : kLast;
@@ -149,7 +152,8 @@ int BitBoard::FloodKind(int kind, int index, BoardBits& group, int* edges, Span*
   }
   if (edges) {
     int n = 0;
-    for (int j = lo; j <= hi; j++) n += WordCount(g[j] & g[j] >> 1) + WordCount(g[j] & LeftOf(g, j));
+    for (int j = lo; j <= hi; j++)
+      n += WordCount(g[j] & g[j] >> 1) + WordCount(g[j] & LeftOf(g, j));
     *edges = n;
   }
   if (span) {

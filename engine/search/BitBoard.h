@@ -8,13 +8,21 @@
 #include "engine/search/SearchBoard.h"
 
 // Bits set in a word; written out, since the portable build has no population-count
-// instruction.
+// instruction (but see ZV_WITH_POPCOUNT).
 inline int WordCount(uint64_t x) {
   x = x - ((x >> 1) & 0x5555555555555555ull);
   x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
   x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
   return int((x * 0x0101010101010101ull) >> 56);
 }
+
+// The hottest loops are built twice, with the population-count instruction and without, and
+// the loader picks the one the CPU runs: the compiler turns WordCount into that instruction.
+#if defined(__x86_64__) && !defined(__POPCNT__)
+#define ZV_WITH_POPCOUNT __attribute__((target_clones("popcnt", "default")))
+#else
+#define ZV_WITH_POPCOUNT
+#endif
 
 // Cells as bits in the layout of CellMask: lane l (16 bits, bit r the cell r rows above the
 // bottom) is column l - 1, four lanes to a word, so that a cell's bit number is its

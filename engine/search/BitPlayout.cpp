@@ -14,8 +14,8 @@ int NthCell(const BoardBits& bits, const int* counts, int k) {
 
 }  // namespace
 
-int32_t RandomPlayout(BitBoard& board, int spared, SearchRandom& random,
-                      std::vector<uint16_t>& presses) {
+ZV_WITH_POPCOUNT int32_t RandomPlayout(BitBoard& board, int spared, SearchRandom& random,
+                                       std::vector<uint16_t>& presses) {
   int32_t points = 0;
   BoardBits joined;
   BoardBits cells;

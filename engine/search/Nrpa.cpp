@@ -40,13 +40,13 @@ void Nrpa::Raise(int32_t score) {
 }
 
 double Nrpa::NewWeight(const Policy& policy, uint32_t code) {
-  fStamp[code] = fStampNow;
-  return fWeight[code] = std::exp(double(policy[code]));
+  fKnown[code].stamp = fStampNow;
+  return fKnown[code].weight = std::exp(double(policy[code]));
 }
 
 void Nrpa::NewStamp() {
   if (++fStampNow == 0) {
-    std::fill(fStamp.begin(), fStamp.end(), 0u);
+    for (Known& known : fKnown) known.stamp = 0;
     fStampNow = 1;
   }
 }
@@ -156,7 +156,7 @@ void Nrpa::Adapt(Policy& policy, const Line& best) {
     const uint32_t end = best.ends[k];
     policy[best.codes[k]] += float(kAlpha);
     for (uint32_t i = from; i < end; i++)
-      policy[best.legal[i]] += float(-kAlpha * fWeight[best.legal[i]] / fSums[k]);
+      policy[best.legal[i]] += float(-kAlpha * fKnown[best.legal[i]].weight / fSums[k]);
     from = end;
   }
 }

@@ -76,7 +76,8 @@ private:
   double Legal(const BitBoard& board, const Policy& policy, std::vector<uint32_t>& codes);
   // exp(policy[code]), worked out once a stamp: a new stamp whenever the policy may have moved.
   double Weight(const Policy& policy, uint32_t code) {
-    return fStamp[code] == fStampNow ? fWeight[code] : NewWeight(policy, code);
+    const Known& known = fKnown[code];
+    return known.stamp == fStampNow ? known.weight : NewWeight(policy, code);
   }
   double NewWeight(const Policy& policy, uint32_t code);
   void NewStamp();
@@ -112,8 +113,12 @@ private:
   std::vector<uint16_t> fChoices = std::vector<uint16_t>(kMaxChoices);
   std::vector<double> fWeights = std::vector<double>(kMaxChoices);
   std::vector<uint32_t> fCodes = std::vector<uint32_t>(kMaxChoices);  // their codes
-  std::vector<double> fSums;  // Adapt's, a step's weights
-  std::vector<uint32_t> fStamp = std::vector<uint32_t>(size_t(1) << kCodeBits, 0u);
-  std::vector<double> fWeight = std::vector<double>(size_t(1) << kCodeBits, 0.0);
+  std::vector<double> fSums;                                          // Adapt's, a step's weights
+  // A code's weight beside its stamp: one cache line for both, the codes coming at random.
+  struct Known {
+    double weight;
+    uint32_t stamp;
+  };
+  std::vector<Known> fKnown = std::vector<Known>(size_t(1) << kCodeBits, Known{0.0, 0u});
   uint32_t fStampNow = 0;
 };

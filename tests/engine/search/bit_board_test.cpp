@@ -37,8 +37,9 @@ SearchBoard RandomBoard(std::mt19937& random, SearchRules rules, int kinds) {
 void ExpectSameGroups(GroupScan old, BitGroupScan scan, SearchRules rules) {
   std::sort(old.groups, old.groups + old.count,
             [](const GroupScan::Group& a, const GroupScan::Group& b) { return a.first < b.first; });
-  std::sort(scan.groups, scan.groups + scan.count,
-            [](const BitGroupScan::Group& a, const BitGroupScan::Group& b) { return a.first < b.first; });
+  std::sort(
+      scan.groups, scan.groups + scan.count,
+      [](const BitGroupScan::Group& a, const BitGroupScan::Group& b) { return a.first < b.first; });
   ASSERT_EQ(scan.count, old.count);
   for (int g = 0; g < old.count; g++) {
     SCOPED_TRACE(testing::Message() << "group " << g);
