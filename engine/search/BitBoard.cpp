@@ -95,12 +95,6 @@ SearchBoard BitBoard::ToSearchBoard() const {
   return b;
 }
 
-int BitBoard::KindAt(int index) const {
-  for (int k = 0; k < kKinds; k++)
-    if (fKind[k].Has(index)) return k + 1;
-  return 0;
-}
-
 int BitBoard::FloodGroup(int index, BoardBits& group, int* edges) const {
   const int kind = KindAt(index);
   if (kind == 0) {
@@ -228,7 +222,8 @@ int32_t BitBoard::Points(int size, bool cleared) const {
 int32_t BitBoard::Remove(const BoardBits& cells, int size, BoardBits* moved) {
   // A selection is of one kind.
   const int first = cells.First();
-  fCount[KindAt(first)] = uint16_t(fCount[KindAt(first)] - size);
+  const int kind = KindAt(first);
+  fCount[kind] = uint16_t(fCount[kind] - size);
   uint32_t emptied = 0;  // a bit for each lane whose column emptied
   if (moved) moved->Clear();
   const int last = cells.LastLane();

@@ -71,7 +71,11 @@ public:
   int UsedColumns() const { return fUsed; }
   int Pieces() const { return fPieces; }
   int Count(int kind) const { return fCount[kind]; }
-  int KindAt(int index) const;
+  int KindAt(int index) const {
+    for (int k = 0; k < kKinds; k++)
+      if (fKind[k].Has(index)) return k + 1;
+    return 0;
+  }
 
   // Every same-kind cell joined to `index` by edges, and the joins inside it; 0 and no cells
   // when that is fewer than two.

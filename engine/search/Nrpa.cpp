@@ -10,9 +10,16 @@
 
 uint32_t Nrpa::Code(int kind, int press, const BoardBits& cells) {
   // A group's columns are contiguous, so its lanes run from that of its first cell.
+  // The lanes are read out of their words in turn, not each on its own.
   uint64_t h = uint64_t(kind) * 0x9E3779B97F4A7C15ull;
-  for (int l = press / SearchBoard::kStride; l < CellMask::kLanes && cells.Lane(l) != 0; l++)
-    h = (h ^ (uint64_t(cells.Lane(l)) | uint64_t(l) << 16)) * 0x100000001B3ull;
+  int l = press / SearchBoard::kStride;
+  for (uint64_t w = cells.words[l >> 2] >> (l & 3) * 16;;) {
+    const uint64_t lane = w & 0xFFFF;
+    if (lane == 0) break;
+    h = (h ^ (lane | uint64_t(l) << 16)) * 0x100000001B3ull;
+    if (++l == CellMask::kLanes) break;
+    w = (l & 3) == 0 ? cells.words[l >> 2] : w >> 16;
+  }
   return uint32_t(SearchRandom::Mix(h) >> (64 - kCodeBits));
 }
 
