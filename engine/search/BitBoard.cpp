@@ -29,13 +29,15 @@ inline uint64_t FillRuns(uint64_t seeds, uint64_t kind) {
   return g | (p & g >> 8);
 }
 
-}  // namespace
-
-ZV_WITH_POPCOUNT int BoardBits::Count() const {
+ZV_WITH_POPCOUNT int CountIn(const uint64_t* words) {
   int n = 0;
-  for (uint64_t w : words) n += WordCount(w);
+  for (int j = 0; j < BoardBits::kWords; j++) n += WordCount(words[j]);
   return n;
 }
+
+}  // namespace
+
+int BoardBits::Count() const { return CountIn(words); }
 
 int BoardBits::First() const {
   for (int j = 0; j < kWords; j++)
@@ -105,9 +107,10 @@ int BitBoard::FloodGroup(int index, BoardBits& group, int* edges) const {
   return FloodKind(kind, index, group, edges);
 }
 
-ZV_WITH_POPCOUNT int BitBoard::FloodKind(int kind, int index, BoardBits& group, int* edges,
-                                         Span* span) const {
-  const uint64_t* mine = fKind[kind - 1].words;
+namespace {
+
+ZV_WITH_POPCOUNT int FloodIn(const uint64_t* mine, int index, BoardBits& group, int* edges,
+                             BitBoard::Span* span) {
   uint64_t* g = group.words;
   group.Clear();
   // Only the words the group has reached, and one either side, can grow; each pass sweeps them
@@ -156,6 +159,12 @@ ZV_WITH_POPCOUNT int BitBoard::FloodKind(int kind, int index, BoardBits& group, 
     span->lastLane = (hi * 64 + 63 - __builtin_clzll(g[hi])) >> 4;
   }
   return size;
+}
+
+}  // namespace
+
+int BitBoard::FloodKind(int kind, int index, BoardBits& group, int* edges, Span* span) const {
+  return FloodIn(fKind[kind - 1].words, index, group, edges, span);
 }
 
 void BitBoard::Joined(int spared, BoardBits& joined) const {

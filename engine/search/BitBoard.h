@@ -18,7 +18,17 @@ inline int WordCount(uint64_t x) {
 
 // The hottest loops are built twice, with the population-count instruction and without, and
 // the loader picks the one the CPU runs: the compiler turns WordCount into that instruction.
-#if defined(__x86_64__) && !defined(__POPCNT__)
+// Only for functions local to a source file, which no other file can declare otherwise; and
+// not under ThreadSanitizer, whose checks in the loader's choice run before it is ready.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZV_THREAD_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define ZV_THREAD_SANITIZER
+#endif
+#if defined(__x86_64__) && !defined(__POPCNT__) && !defined(ZV_THREAD_SANITIZER)
 #define ZV_WITH_POPCOUNT __attribute__((target_clones("popcnt", "default")))
 #else
 #define ZV_WITH_POPCOUNT

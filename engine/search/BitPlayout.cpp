@@ -12,10 +12,8 @@ int NthCell(const BoardBits& bits, const int* counts, int k) {
   return j * 64 + __builtin_ctzll(w);
 }
 
-}  // namespace
-
-ZV_WITH_POPCOUNT int32_t RandomPlayout(BitBoard& board, int spared, SearchRandom& random,
-                                       std::vector<uint16_t>& presses) {
+ZV_WITH_POPCOUNT int32_t PlayOut(BitBoard& board, int spared, SearchRandom& random,
+                                 std::vector<uint16_t>& presses) {
   int32_t points = 0;
   BoardBits joined;
   BoardBits cells;
@@ -78,4 +76,11 @@ ZV_WITH_POPCOUNT int32_t RandomPlayout(BitBoard& board, int spared, SearchRandom
     if (board.UsedColumns() != used) to = kLastWord;
   }
   return points;
+}
+
+}  // namespace
+
+int32_t RandomPlayout(BitBoard& board, int spared, SearchRandom& random,
+                      std::vector<uint16_t>& presses) {
+  return PlayOut(board, spared, random, presses);
 }
