@@ -23,6 +23,11 @@ struct BitGroupScan {
 
   // Finds every group of `board`, bottom-left first, column by column.
   void Scan(const BitBoard& board);
+  // Takes the groups of another scan, as many as it holds.
+  void CopyFrom(const BitGroupScan& other) {
+    count = other.count;
+    memcpy(groups, other.groups, sizeof(Group) * size_t(count));
+  }
   // After a removal from the board of the last call, with `moved` the cells it reports: a group
   // with no cell beside a moved one is as it was, and kept in its place; the rest is found
   // again. The order is then no longer the board's.

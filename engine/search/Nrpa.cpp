@@ -122,7 +122,7 @@ void Nrpa::Playout(const Policy& policy, Line& out) {
   // The policy stays as it is for the whole playout: a move's weight, once worked out, holds.
   NewStamp();
   BoardBits moved;
-  for (fScan.Scan(at);; fScan.Update(at, moved)) {
+  for (fScan.CopyFrom(fRootScan);; fScan.Update(at, moved)) {
     const size_t from = out.legal.size();
     const double sum = Legal(at, policy, out.legal);
     if (fChosen == 0) break;
@@ -194,6 +194,7 @@ void Nrpa::Start(const SearchBoard& root, const SearchLimits& limits) {
   fClock.Start(limits, fPlayouts);
   fRoot = root;
   fBits = BitBoard(root);
+  fRootScan.Scan(fBits);
   fSpared = SparedKind(root, fTeam);
 }
 

@@ -99,6 +99,7 @@ private:
   SearchBoard fRoot;
   BitBoard fBits;
   BitGroupScan fScan;
+  BitGroupScan fRootScan;  // the groups of fBits, where every playout starts
   std::vector<Part> fParts;
   int fTeam;
   int fSpared = 0;
