@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "engine/search/HintOrder.h"
 #include "engine/search/NestedSearch.h"
 
 HintSearch::HintSearch(uint64_t seed) : fSeed(seed), fLineStart(SearchRules::kGame, 0, 0) {}
@@ -40,9 +41,16 @@ Hint HintSearch::Find(const SearchBoard& board, const HintBudget& budget,
   // Seeded from the board too: the same seed, board and kept line give the same answer, and the
   // playouts differ from one move of a game to the next.
   NestedSearch search(fSeed ^ board.Hash());
+  // The order draws from a generator of its own, so the playouts are those they would be.
+  SearchRandom order(SearchRandom::Mix(fSeed ^ board.Hash()));
+  search.OrderTopMoves([&order](const SearchBoard& at, int followed,
+                                std::vector<SearchMove>& moves) {
+    OrderHintMoves(at, followed, order, moves);
+  });
   // Level 2 weighs each move by a whole level-1 search from it; even where a tenth of a second
   // ends it part-way through a step, the line it follows and keeps plays better than level 1's
-  // repeated passes.
+  // repeated passes. As that ends after the first few moves of the first step, which moves
+  // come first decides what a hint weighs against the kept line.
   search.Run(board, 2, limits, line);
   if ((cancel && cancel->load()) || line.presses.empty()) return hint;
   fLineStart = board;

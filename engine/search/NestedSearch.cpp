@@ -15,12 +15,15 @@ int32_t NestedSearch::Playout(const SearchBoard& board, std::vector<uint16_t>& p
 }
 
 bool NestedSearch::Pass(const SearchBoard& root, MoveFinder& finder, Step& step, SearchLine& best,
-                        const SearchMoves& search) {
+                        const SearchMoves& search, const MoveOrder* order) {
   SearchBoard at = root;
   int32_t points = 0;
   std::vector<uint16_t> played;
   for (;;) {
     finder.Find(at, step.moves);
+    if (order && *order && !step.moves.empty())
+      (*order)(at, best.presses.size() > played.size() ? best.presses[played.size()] : -1,
+               step.moves);
     if (step.moves.empty()) {
       if (points > best.score) best = {played, points};
       return false;
@@ -124,6 +127,7 @@ void NestedSearch::RunShared(const std::vector<NestedSearch*>& searches, const S
   int64_t before;
   do {
     before = playouts();
-  } while (!Pass(root, first.fFinder, first.fSteps[level], best, shared) && limits.Limited() &&
+  } while (!Pass(root, first.fFinder, first.fSteps[level], best, shared, &first.fTopOrder) &&
+           limits.Limited() &&
            !first.Stopped() && playouts() != before);
 }

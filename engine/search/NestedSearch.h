@@ -38,6 +38,14 @@ public:
   int64_t Playouts() const { return fPlayouts; }
   bool Stopped() { return fClock.Stopped(fPlayouts); }
 
+  // Reorders, or thins out, the moves of each step of the top level before they are searched:
+  // where a step cannot be searched whole, the moves tried first are the only ones tried.
+  // `followed` is the press that the best line so far makes from `at`, or -1 when there is
+  // none. It must leave at least one move.
+  using MoveOrder =
+      std::function<void(const SearchBoard& at, int followed, std::vector<SearchMove>& moves)>;
+  void OrderTopMoves(MoveOrder order) { fTopOrder = std::move(order); }
+
 private:
   // One step's moves, and the line each one starts as far as it was searched.
   struct Step {
@@ -56,7 +64,7 @@ private:
   // `search`, `best` takes any better line they start, and its next press is followed. Returns
   // true when the search stopped before the end of the line, `best` the best line met.
   static bool Pass(const SearchBoard& root, MoveFinder& finder, Step& step, SearchLine& best,
-                   const SearchMoves& search);
+                   const SearchMoves& search, const MoveOrder* order = nullptr);
   // The best line of one pass at `level` from `board`, every move searched on this thread.
   SearchLine Nested(const SearchBoard& board, int level);
   // The line `move` starts from `at`: its points, then a search at `level - 1` after it, which
@@ -69,4 +77,5 @@ private:
   StopClock fClock;
   int64_t fPlayouts = 0;
   Step fSteps[kMaxLevel + 1];
+  MoveOrder fTopOrder;
 };
