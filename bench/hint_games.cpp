@@ -1,28 +1,64 @@
 // Plays whole games by following the hint at every move and prints each game's score and each
-// hint's latency, for bench/measure-solver to sum up.
+// hint's latency, for bench/measure-solver to sum up; or, for a yardstick, by taking the
+// largest group every time.
 //
-// Usage: hint_games FIRST_SEED LAST_SEED SECONDS
-// Prints "game SEED SCORE" per game and "hint MILLISECONDS" per hint.
+// Usage: hint_games FIRST_SEED LAST_SEED SECONDS|greedy
+// Prints "game SEED SCORE" per game and, following the hint, "hint MILLISECONDS" per hint.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "engine/search/HintSearch.h"
 #include "engine/MatchEngine.h"
 #include "engine/search/SearchBoard.h"
+#include "engine/search/SearchMoves.h"
+
+namespace {
+
+// The press on the largest group of the board, the first in board order among equals; -1 once
+// there is none.
+int LargestGroup(const SearchBoard& board, MoveFinder& finder, std::vector<SearchMove>& moves) {
+  finder.Find(board, moves);
+  int best = -1;
+  int size = 0;
+  for (const SearchMove& m : moves)
+    if (m.size > size) {
+      size = m.size;
+      best = m.press;
+    }
+  return best;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    fprintf(stderr, "usage: hint_games FIRST_SEED LAST_SEED SECONDS\n");
+    fprintf(stderr, "usage: hint_games FIRST_SEED LAST_SEED SECONDS|greedy\n");
     return 2;
   }
   const unsigned first = unsigned(atoi(argv[1]));
   const unsigned last = unsigned(atoi(argv[2]));
-  const HintBudget budget{atof(argv[3]), 0};
+  const bool greedy = strcmp(argv[3], "greedy") == 0;
+  const HintBudget budget{greedy ? 0.0 : atof(argv[3]), 0};
   for (unsigned seed = first; seed <= last; seed++) {
     MatchEngine engine;
     srand(seed);
     engine.NewBoard();
+    if (greedy) {
+      MoveFinder finder;
+      std::vector<SearchMove> moves;
+      for (;;) {
+        const SearchBoard board = SearchBoard::FromEngine(engine);
+        const int press = LargestGroup(board, finder, moves);
+        if (press < 0) break;
+        engine.PressCell(board.CellColumn(press), board.CellRow(press));
+        engine.PressCell(board.CellColumn(press), board.CellRow(press));
+      }
+      printf("game %u %d\n", seed, int(engine.GetScore()));
+      continue;
+    }
     // One search for the whole game, as the window keeps one: the line found is kept.
     HintSearch search;
     while (!engine.fGameOver) {
