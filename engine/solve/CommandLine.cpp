@@ -17,6 +17,8 @@ namespace {
 // slip of the finger (--threads 1e8) from eating the machine's memory, far above any core count
 // the search gains from.
 constexpr double kMostThreads = 256;
+// From this budget a board on, adaptation runs at level 4 unless told otherwise.
+constexpr double kLevelFourSeconds = 40;
 // Eleven days: longer than any run is meant to be, and far from the clock's overflow.
 constexpr double kMostSeconds = 1000000;
 
@@ -66,7 +68,7 @@ const Option kOptions[] = {
      }},
     {"--level", Kind::kWhole, "L", 1, 4, nullptr, nullptr,
      "nesting level of the search: 1 to 3 for nested (default 2), 1 to 4 for nrpa "
-     "(default 3)",
+     "(default 3, and 4 from --board-budget 40 on)",
      [](SolveRequest& r, double n, const char*) { r.options.level = int(n); }},
     {"--teams", Kind::kWhole, "N", 1, kMostThreads, nullptr, "3",
      "nrpa's threads in N teams; each iteration of a team's top level runs a search "
@@ -183,7 +185,13 @@ bool Settle(const std::set<std::string>& given, SolveRequest& request, std::stri
   }
   // Nested search at level 2 weighs every move of a step by a whole level-1 search: at a second
   // a press it plays far better than level 1's repeated passes, even on one thread.
-  if (!given.count("--level")) options.level = options.method == SolveMethod::kNrpa ? 3 : 2;
+  // Adaptation at level 4 runs a level-3 search a thread for each iteration of its top level,
+  // some 20 s each: with a board's minute that beats level 3's restarts, with a quarter of it
+  // the top level would not see its second iteration.
+  if (!given.count("--level"))
+    options.level = options.method == SolveMethod::kNested   ? 2
+                    : options.boardSeconds >= kLevelFourSeconds ? 4
+                                                              : 3;
   if (!given.count("--budget") && !given.count("--board-budget") && !given.count("--playouts"))
     options.moveSeconds = 1;
   return true;

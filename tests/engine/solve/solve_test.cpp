@@ -16,6 +16,7 @@
 
 #include "engine/MatchEngine.h"
 #include "engine/solve/BoardFile.h"
+#include "engine/solve/CommandLine.h"
 
 namespace {
 
@@ -266,6 +267,33 @@ std::string ChangelogVersion() {
   if (open == std::string::npos || close == std::string::npos) return "";
   const std::string version = line.substr(open + 1, close - open - 1);
   return version.substr(0, version.rfind('-'));
+}
+
+// The level each search runs at unless told: adaptation goes one deeper once a board has time
+// for two iterations of the deeper top level.
+TEST(SolveCommandLine, DefaultLevelFollowsTheMethodAndTheBoardsBudget) {
+  const struct {
+    std::vector<const char*> args;
+    int level;
+  } cases[] = {
+      {{"--seed", "1"}, 2},
+      {{"--seed", "1", "--board-budget", "60"}, 2},
+      {{"--rules", "benchmark", "--board", "b"}, 3},
+      {{"--rules", "benchmark", "--board", "b", "--board-budget", "15"}, 3},
+      {{"--rules", "benchmark", "--board", "b", "--board-budget", "39.9"}, 3},
+      {{"--rules", "benchmark", "--board", "b", "--board-budget", "40"}, 4},
+      {{"--rules", "benchmark", "--board", "b", "--board-budget", "60"}, 4},
+      {{"--rules", "benchmark", "--board", "b", "--board-budget", "60", "--level", "2"}, 2},
+      {{"--seed", "1", "--method", "nrpa", "--board-budget", "60"}, 4},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"zorvane-solve"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    SolveRequest request;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine(int(argv.size()), argv.data(), request, error)) << error;
+    EXPECT_EQ(request.options.level, c.level) << c.args.size() << " arguments, " << c.args.back();
+  }
 }
 
 TEST(SolveProgram, AnswersHelpAndVersionOnStandardOutput) {
