@@ -2,6 +2,8 @@
 // fall by whole column words.
 #include "engine/search/BitBoard.h"
 
+#include "engine/search/SearchTypes.h"
+
 namespace {
 
 constexpr int kLast = BoardBits::kWords - 1;
@@ -303,6 +305,7 @@ constexpr int kMarkLimit = 15;
 // needs to know of the board.
 struct ShapeSearch {
   const BoardBits& group;
+  BoardBits& reached;  // every cell marked, as the marks go
   int8_t marks[BoardBits::kWords * 64];
 
   // `back` is the step to the cell the search came from: that neighbour is counted, not entered.
@@ -311,6 +314,7 @@ struct ShapeSearch {
     for (int d : kOrder) {
       const int n = index + d;
       if (!group.Has(n)) continue;
+      reached.Set(n);
       if (++marks[n] > kMarkLimit) return true;
       if (d == back) continue;
       Check(n, -d);
@@ -320,18 +324,80 @@ struct ShapeSearch {
   }
 };
 
+// The walk around a loop depends only on the group's shape and the cell pressed, not on where
+// they lie, and the same few shapes come up again and again in a playout: a group of up to four
+// columns, moved to the bottom-left, is one word, and its walks are kept, a slot for each shape
+// and cell, on each thread. Its mispredicted turns made the walk a playout's slowest step.
+struct KnownSelection {
+  uint64_t shape;  // 0 in a slot still free: no group is empty
+  uint64_t cells;
+  uint8_t press;
+  uint8_t size;
+};
+constexpr int kKnownBits = 12;
+thread_local KnownSelection tKnown[1 << kKnownBits];
+struct KnownWide {
+  BoardBits group;
+  BoardBits cells;
+  uint16_t press;
+  uint16_t size;
+};
+constexpr int kWideBits = 11;
+thread_local KnownWide tWide[1 << kWideBits];
+
+int WalkFrom(const BoardBits& group, int index, BoardBits& cells) {
+  ShapeSearch search{group, cells, {}};
+  search.marks[index] = 1;
+  cells.Set(index);
+  if (!search.Check(index, 0)) {
+    cells.Clear();
+    return 0;
+  }
+  return cells.Count();
+}
+
 }  // namespace
 
 int SelectAsEngineIn(const BoardBits& group, int index, BoardBits& cells) {
   cells.Clear();
   if (!group.Has(index)) return 0;
-  ShapeSearch search{group, {}};
-  search.marks[index] = 1;
-  if (!search.Check(index, 0)) return 0;
-  // Marks lie only where the group does.
-  for (int i = group.First() & ~63, end = (group.LastLane() >> 2) * 64 + 64; i < end; i++)
-    if (search.marks[i] > 0) cells.Set(i);
-  return cells.Count();
+  const int firstLane = group.First() >> 4;
+  if (group.LastLane() - firstLane >= 4) {
+    uint64_t h = uint64_t(index);
+    for (uint64_t w : group.words) h = (h ^ w) * 0x100000001B3ull;
+    KnownWide& wide = tWide[SearchRandom::Mix(h) >> (64 - kWideBits)];
+    if (wide.press == index && memcmp(wide.group.words, group.words, sizeof(group.words)) == 0) {
+      cells = wide.cells;
+      return wide.size;
+    }
+    const int size = WalkFrom(group, index, cells);
+    wide.group = group;
+    wide.cells = cells;
+    wide.press = uint16_t(index);
+    wide.size = uint16_t(size);
+    return size;
+  }
+  const int bit = firstLane * 16;
+  const int j = bit >> 6;
+  const int s = bit & 63;
+  uint64_t window = group.words[j] >> s;
+  if (s != 0 && j + 1 < BoardBits::kWords) window |= group.words[j + 1] << (64 - s);
+  const int low = __builtin_ctzll(window | window >> 16 | window >> 32 | window >> 48);
+  const uint64_t shape = window >> low;
+  const int press = index - bit - low;
+  KnownSelection& known =
+      tKnown[SearchRandom::Mix(shape ^ uint64_t(press) << 58) >> (64 - kKnownBits)];
+  if (known.shape != shape || known.press != press) {
+    const int size = WalkFrom(group, index, cells);
+    uint64_t found = cells.words[j] >> s;
+    if (s != 0 && j + 1 < BoardBits::kWords) found |= cells.words[j + 1] << (64 - s);
+    known = KnownSelection{shape, found >> low, uint8_t(press), uint8_t(size)};
+    return size;
+  }
+  const uint64_t at = known.cells << low;
+  cells.words[j] = at << s;
+  if (s != 0 && j + 1 < BoardBits::kWords) cells.words[j + 1] = at >> (64 - s);
+  return known.size;
 }
 
 int SelectOn(const BitBoard& board, int index, BoardBits& cells) {
