@@ -2,6 +2,13 @@
 // fall by whole column words.
 #include "engine/search/BitBoard.h"
 
+#if defined(__x86_64__) && !defined(ZV_THREAD_SANITIZER)
+// Pieces fall by the bit extract and deposit instructions where the CPU has them, the loader
+// picking the build as for the population count.
+#define ZV_WITH_BMI2
+#include <immintrin.h>
+#endif
+
 #include "engine/search/SearchTypes.h"
 
 namespace {
@@ -230,14 +237,17 @@ int32_t BitBoard::Points(int size, bool cleared) const {
   return (size - 2) * (size - 2) + (cleared ? 1000 : 0);
 }
 
-int32_t BitBoard::Remove(const BoardBits& cells, int size, BoardBits* moved) {
-  // A selection is of one kind.
-  const int first = cells.First();
-  const int kind = KindAt(first);
-  fCount[kind] = uint16_t(fCount[kind] - size);
-  uint32_t emptied = 0;  // a bit for each lane whose column emptied
-  if (moved) moved->Clear();
-  const int last = cells.LastLane();
+namespace {
+
+// Lets the pieces above the removed cells fall, in every kind's words; with `moved`, marks the
+// cells above the lowest removed one of each column, up to its old top (the pieces of a column
+// lie on its bottom, one on another: above that, empty stays empty). Returns a bit for each
+// lane whose column emptied.
+#ifdef ZV_WITH_BMI2
+__attribute__((target("default")))
+#endif
+uint32_t Fall(BoardBits* kinds, const BoardBits& cells, int first, int last, BoardBits* moved) {
+  uint32_t emptied = 0;
   for (int l = first >> 4; l <= last; l++) {
     uint32_t gone = cells.Lane(l);
     if (gone == 0) continue;
@@ -245,10 +255,8 @@ int32_t BitBoard::Remove(const BoardBits& cells, int size, BoardBits* moved) {
     const int shift = (l & 3) * 16;
     const uint64_t lane = uint64_t(0xFFFF) << shift;
     if (moved) {
-      // From the lowest removed cell to the column's old top (its pieces lie on the bottom, one
-      // on another): above that, empty stays empty.
       uint64_t column = 0;
-      for (const BoardBits& k : fKind) column |= k.words[j];
+      for (int k = 0; k < BitBoard::kKinds; k++) column |= kinds[k].words[j];
       moved->SetLane(l, uint16_t((~0u << __builtin_ctz(gone)) & (column & lane) >> shift));
     }
     // Each run of removed cells, lowest first: what lies above it in the column falls by the
@@ -258,19 +266,68 @@ int32_t BitBoard::Remove(const BoardBits& cells, int size, BoardBits* moved) {
       const int high = low + __builtin_ctz(~(gone >> low));
       const uint64_t keep = ~(lane & ~(((uint64_t(1) << low) - 1) << shift));
       const uint64_t above = lane & ~(((uint64_t(1) << high) - 1) << shift);
-      for (BoardBits& k : fKind) {
-        const uint64_t w = k.words[j];
-        k.words[j] = (w & keep) | (w & above) >> (high - low);
+      for (int k = 0; k < BitBoard::kKinds; k++) {
+        const uint64_t w = kinds[k].words[j];
+        kinds[k].words[j] = (w & keep) | (w & above) >> (high - low);
       }
       gone = (gone >> high) << low;
     }
     // A column empties only when its bottom piece goes.
     if ((cells.Lane(l) & 1) != 0) {
       uint64_t left = 0;
-      for (const BoardBits& k : fKind) left |= k.words[j];
+      for (int k = 0; k < BitBoard::kKinds; k++) left |= kinds[k].words[j];
       if ((left & lane) == 0) emptied |= 1u << l;
     }
   }
+  return emptied;
+}
+
+#ifdef ZV_WITH_BMI2
+// The cells at or above the lowest of these in each lane.
+inline uint64_t UpFromLowest(uint64_t x) {
+  x |= x << 1 & 0xFFFEFFFEFFFEFFFEull;
+  x |= x << 2 & 0xFFFCFFFCFFFCFFFCull;
+  x |= x << 4 & 0xFFF0FFF0FFF0FFF0ull;
+  return x | (x << 8 & 0xFF00FF00FF00FF00ull);
+}
+
+// The same a word at a time, without a branch for each run of removed cells, which the one
+// above mispredicts: extracting a kind's bits from the pieces that stay packs them in order,
+// lane after lane, and depositing them over each lane's bottom cells lets them fall.
+__attribute__((target("bmi2,popcnt"))) uint32_t Fall(BoardBits* kinds, const BoardBits& cells,
+                                                     int first, int last, BoardBits* moved) {
+  uint32_t emptied = 0;
+  for (int j = first >> 6; j <= last >> 2; j++) {
+    const uint64_t gone = cells.words[j];
+    if (gone == 0) continue;
+    uint64_t column = 0;
+    for (int k = 0; k < BitBoard::kKinds; k++) column |= kinds[k].words[j];
+    if (moved) moved->words[j] = UpFromLowest(gone) & column;
+    uint64_t stays = 0;
+    for (int i = 0; i < 4; i++) {
+      const int shift = i * 16;
+      const uint64_t lane = column >> shift & 0xFFFF;
+      const uint64_t left = lane >> __builtin_popcountll(gone >> shift & 0xFFFF);
+      stays |= left << shift;
+      emptied |= uint32_t(left == 0 && lane != 0) << (j * 4 + i);
+    }
+    const uint64_t staying = column & ~gone;
+    for (int k = 0; k < BitBoard::kKinds; k++)
+      kinds[k].words[j] = _pdep_u64(_pext_u64(kinds[k].words[j], staying), stays);
+  }
+  return emptied;
+}
+#endif
+
+}  // namespace
+
+int32_t BitBoard::Remove(const BoardBits& cells, int size, BoardBits* moved) {
+  // A selection is of one kind.
+  const int first = cells.First();
+  const int kind = KindAt(first);
+  fCount[kind] = uint16_t(fCount[kind] - size);
+  if (moved) moved->Clear();
+  const uint32_t emptied = Fall(fKind, cells, first, cells.LastLane(), moved);
   if (emptied != 0) {
     // Empty columns close up to the left: the rightmost first, so the others keep their lanes.
     const int lastWord = fUsed >> 2;
