@@ -2,10 +2,7 @@
 // fall by whole column words.
 #include "engine/search/BitBoard.h"
 
-#if defined(__x86_64__) && !defined(ZV_THREAD_SANITIZER)
-// Pieces fall by the bit extract and deposit instructions where the CPU has them, the loader
-// picking the build as for the population count.
-#define ZV_WITH_BMI2
+#ifdef ZV_WITH_BMI2
 #include <immintrin.h>
 #endif
 

@@ -33,6 +33,11 @@ inline int WordCount(uint64_t x) {
 #else
 #define ZV_WITH_POPCOUNT
 #endif
+// Some loops have a second build using the bit extract and deposit instructions, the loader
+// picking it where the CPU has them, under the same terms.
+#if defined(__x86_64__) && !defined(ZV_THREAD_SANITIZER)
+#define ZV_WITH_BMI2
+#endif
 
 // Cells as bits in the layout of CellMask: lane l (16 bits, bit r the cell r rows above the
 // bottom) is column l - 1, four lanes to a word, so that a cell's bit number is its
