@@ -199,7 +199,7 @@ void BitBoard::JoinedIn(int spared, BoardBits& joined, int fromWord, int toWord)
   for (int j = to + 1; j <= toWord; j++) joined.words[j] = 0;
 }
 
-void BitBoard::Joined(int spared, BoardBits& joined, const BoardBits& within) const {
+void BitBoard::Joined(BoardBits& joined, const BoardBits& within) const {
   const int last = fColumns >> 2;
   for (int j = 0; j <= last; j++) {
     // Most of the board lies outside `within` after a small removal.
@@ -207,9 +207,9 @@ void BitBoard::Joined(int spared, BoardBits& joined, const BoardBits& within) co
       joined.words[j] = 0;
       continue;
     }
+    // Every kind, so that the loop has a fixed count and unrolls.
     uint64_t any = 0;
     for (int k = 0; k < kKinds; k++) {
-      if (k + 1 == spared) continue;
       const uint64_t* w = fKind[k].words;
       const uint64_t x = w[j];
       const uint64_t before = j > 0 ? w[j - 1] : 0;

@@ -102,10 +102,10 @@ public:
   };
   int FloodKind(int kind, int index, BoardBits& group, int* edges = nullptr,
                 Span* span = nullptr) const;
-  // The cells with a same-kind neighbour, leaving out kind `spared` (0 leaves out nothing);
-  // with `within`, only those among its cells.
+  // The cells with a same-kind neighbour, leaving out kind `spared` (0 leaves out nothing).
   void Joined(int spared, BoardBits& joined) const;
-  void Joined(int spared, BoardBits& joined, const BoardBits& within) const;
+  // The same of every kind, only among the cells of `within`.
+  void Joined(BoardBits& joined, const BoardBits& within) const;
   // The same for the words `fromWord` to `toWord` only, the others left as they are.
   void JoinedIn(int spared, BoardBits& joined, int fromWord, int toWord) const;
   bool HasMove() const;

@@ -16,7 +16,7 @@ void BitGroupScan::Update(const BitBoard& board, const BoardBits& moved) {
   // Past the board's last column there is nothing to find.
   moved.Spread(near, board.Columns() >> 2);
   BoardBits todo;
-  board.Joined(0, todo, near);
+  board.Joined(todo, near);
   int holes[kMaxGroups];
   int dead = 0;
   // A group kept has no cell among those to find again, so only the groups that go need
