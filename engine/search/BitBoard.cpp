@@ -2,6 +2,12 @@
 // fall by whole column words.
 #include "engine/search/BitBoard.h"
 
+#ifdef ZV_WITH_BMI2
+#include <immintrin.h>
+#endif
+
+#include "engine/search/SearchTypes.h"
+
 namespace {
 
 constexpr int kLast = BoardBits::kWords - 1;
@@ -193,7 +199,7 @@ void BitBoard::JoinedIn(int spared, BoardBits& joined, int fromWord, int toWord)
   for (int j = to + 1; j <= toWord; j++) joined.words[j] = 0;
 }
 
-void BitBoard::Joined(int spared, BoardBits& joined, const BoardBits& within) const {
+void BitBoard::Joined(BoardBits& joined, const BoardBits& within) const {
   const int last = fColumns >> 2;
   for (int j = 0; j <= last; j++) {
     // Most of the board lies outside `within` after a small removal.
@@ -201,9 +207,9 @@ void BitBoard::Joined(int spared, BoardBits& joined, const BoardBits& within) co
       joined.words[j] = 0;
       continue;
     }
+    // Every kind, so that the loop has a fixed count and unrolls.
     uint64_t any = 0;
     for (int k = 0; k < kKinds; k++) {
-      if (k + 1 == spared) continue;
       const uint64_t* w = fKind[k].words;
       const uint64_t x = w[j];
       const uint64_t before = j > 0 ? w[j - 1] : 0;
@@ -228,14 +234,17 @@ int32_t BitBoard::Points(int size, bool cleared) const {
   return (size - 2) * (size - 2) + (cleared ? 1000 : 0);
 }
 
-int32_t BitBoard::Remove(const BoardBits& cells, int size, BoardBits* moved) {
-  // A selection is of one kind.
-  const int first = cells.First();
-  const int kind = KindAt(first);
-  fCount[kind] = uint16_t(fCount[kind] - size);
-  uint32_t emptied = 0;  // a bit for each lane whose column emptied
-  if (moved) moved->Clear();
-  const int last = cells.LastLane();
+namespace {
+
+// Lets the pieces above the removed cells fall, in every kind's words; with `moved`, marks the
+// cells above the lowest removed one of each column, up to its old top (the pieces of a column
+// lie on its bottom, one on another: above that, empty stays empty). Returns a bit for each
+// lane whose column emptied.
+#ifdef ZV_WITH_BMI2
+__attribute__((target("default")))
+#endif
+uint32_t Fall(BoardBits* kinds, const BoardBits& cells, int first, int last, BoardBits* moved) {
+  uint32_t emptied = 0;
   for (int l = first >> 4; l <= last; l++) {
     uint32_t gone = cells.Lane(l);
     if (gone == 0) continue;
@@ -243,10 +252,8 @@ int32_t BitBoard::Remove(const BoardBits& cells, int size, BoardBits* moved) {
     const int shift = (l & 3) * 16;
     const uint64_t lane = uint64_t(0xFFFF) << shift;
     if (moved) {
-      // From the lowest removed cell to the column's old top (its pieces lie on the bottom, one
-      // on another): above that, empty stays empty.
       uint64_t column = 0;
-      for (const BoardBits& k : fKind) column |= k.words[j];
+      for (int k = 0; k < BitBoard::kKinds; k++) column |= kinds[k].words[j];
       moved->SetLane(l, uint16_t((~0u << __builtin_ctz(gone)) & (column & lane) >> shift));
     }
     // Each run of removed cells, lowest first: what lies above it in the column falls by the
@@ -256,19 +263,68 @@ int32_t BitBoard::Remove(const BoardBits& cells, int size, BoardBits* moved) {
       const int high = low + __builtin_ctz(~(gone >> low));
       const uint64_t keep = ~(lane & ~(((uint64_t(1) << low) - 1) << shift));
       const uint64_t above = lane & ~(((uint64_t(1) << high) - 1) << shift);
-      for (BoardBits& k : fKind) {
-        const uint64_t w = k.words[j];
-        k.words[j] = (w & keep) | (w & above) >> (high - low);
+      for (int k = 0; k < BitBoard::kKinds; k++) {
+        const uint64_t w = kinds[k].words[j];
+        kinds[k].words[j] = (w & keep) | (w & above) >> (high - low);
       }
       gone = (gone >> high) << low;
     }
     // A column empties only when its bottom piece goes.
     if ((cells.Lane(l) & 1) != 0) {
       uint64_t left = 0;
-      for (const BoardBits& k : fKind) left |= k.words[j];
+      for (int k = 0; k < BitBoard::kKinds; k++) left |= kinds[k].words[j];
       if ((left & lane) == 0) emptied |= 1u << l;
     }
   }
+  return emptied;
+}
+
+#ifdef ZV_WITH_BMI2
+// The cells at or above the lowest of these in each lane.
+inline uint64_t UpFromLowest(uint64_t x) {
+  x |= x << 1 & 0xFFFEFFFEFFFEFFFEull;
+  x |= x << 2 & 0xFFFCFFFCFFFCFFFCull;
+  x |= x << 4 & 0xFFF0FFF0FFF0FFF0ull;
+  return x | (x << 8 & 0xFF00FF00FF00FF00ull);
+}
+
+// The same a word at a time, without a branch for each run of removed cells, which the one
+// above mispredicts: extracting a kind's bits from the pieces that stay packs them in order,
+// lane after lane, and depositing them over each lane's bottom cells lets them fall.
+__attribute__((target("bmi2,popcnt"))) uint32_t Fall(BoardBits* kinds, const BoardBits& cells,
+                                                     int first, int last, BoardBits* moved) {
+  uint32_t emptied = 0;
+  for (int j = first >> 6; j <= last >> 2; j++) {
+    const uint64_t gone = cells.words[j];
+    if (gone == 0) continue;
+    uint64_t column = 0;
+    for (int k = 0; k < BitBoard::kKinds; k++) column |= kinds[k].words[j];
+    if (moved) moved->words[j] = UpFromLowest(gone) & column;
+    uint64_t stays = 0;
+    for (int i = 0; i < 4; i++) {
+      const int shift = i * 16;
+      const uint64_t lane = column >> shift & 0xFFFF;
+      const uint64_t left = lane >> __builtin_popcountll(gone >> shift & 0xFFFF);
+      stays |= left << shift;
+      emptied |= uint32_t(left == 0 && lane != 0) << (j * 4 + i);
+    }
+    const uint64_t staying = column & ~gone;
+    for (int k = 0; k < BitBoard::kKinds; k++)
+      kinds[k].words[j] = _pdep_u64(_pext_u64(kinds[k].words[j], staying), stays);
+  }
+  return emptied;
+}
+#endif
+
+}  // namespace
+
+int32_t BitBoard::Remove(const BoardBits& cells, int size, BoardBits* moved) {
+  // A selection is of one kind.
+  const int first = cells.First();
+  const int kind = KindAt(first);
+  fCount[kind] = uint16_t(fCount[kind] - size);
+  if (moved) moved->Clear();
+  const uint32_t emptied = Fall(fKind, cells, first, cells.LastLane(), moved);
   if (emptied != 0) {
     // Empty columns close up to the left: the rightmost first, so the others keep their lanes.
     const int lastWord = fUsed >> 2;
@@ -303,6 +359,7 @@ constexpr int kMarkLimit = 15;
 // needs to know of the board.
 struct ShapeSearch {
   const BoardBits& group;
+  BoardBits& reached;  // every cell marked, as the marks go
   int8_t marks[BoardBits::kWords * 64];
 
   // `back` is the step to the cell the search came from: that neighbour is counted, not entered.
@@ -311,6 +368,7 @@ struct ShapeSearch {
     for (int d : kOrder) {
       const int n = index + d;
       if (!group.Has(n)) continue;
+      reached.Set(n);
       if (++marks[n] > kMarkLimit) return true;
       if (d == back) continue;
       Check(n, -d);
@@ -320,18 +378,80 @@ struct ShapeSearch {
   }
 };
 
+// The walk around a loop depends only on the group's shape and the cell pressed, not on where
+// they lie, and the same few shapes come up again and again in a playout: a group of up to four
+// columns, moved to the bottom-left, is one word, and its walks are kept, a slot for each shape
+// and cell, on each thread. Its mispredicted turns made the walk a playout's slowest step.
+struct KnownSelection {
+  uint64_t shape;  // 0 in a slot still free: no group is empty
+  uint64_t cells;
+  uint8_t press;
+  uint8_t size;
+};
+constexpr int kKnownBits = 12;
+thread_local KnownSelection tKnown[1 << kKnownBits];
+struct KnownWide {
+  BoardBits group;
+  BoardBits cells;
+  uint16_t press;
+  uint16_t size;
+};
+constexpr int kWideBits = 11;
+thread_local KnownWide tWide[1 << kWideBits];
+
+int WalkFrom(const BoardBits& group, int index, BoardBits& cells) {
+  ShapeSearch search{group, cells, {}};
+  search.marks[index] = 1;
+  cells.Set(index);
+  if (!search.Check(index, 0)) {
+    cells.Clear();
+    return 0;
+  }
+  return cells.Count();
+}
+
 }  // namespace
 
 int SelectAsEngineIn(const BoardBits& group, int index, BoardBits& cells) {
   cells.Clear();
   if (!group.Has(index)) return 0;
-  ShapeSearch search{group, {}};
-  search.marks[index] = 1;
-  if (!search.Check(index, 0)) return 0;
-  // Marks lie only where the group does.
-  for (int i = group.First() & ~63, end = (group.LastLane() >> 2) * 64 + 64; i < end; i++)
-    if (search.marks[i] > 0) cells.Set(i);
-  return cells.Count();
+  const int firstLane = group.First() >> 4;
+  if (group.LastLane() - firstLane >= 4) {
+    uint64_t h = uint64_t(index);
+    for (uint64_t w : group.words) h = (h ^ w) * 0x100000001B3ull;
+    KnownWide& wide = tWide[SearchRandom::Mix(h) >> (64 - kWideBits)];
+    if (wide.press == index && memcmp(wide.group.words, group.words, sizeof(group.words)) == 0) {
+      cells = wide.cells;
+      return wide.size;
+    }
+    const int size = WalkFrom(group, index, cells);
+    wide.group = group;
+    wide.cells = cells;
+    wide.press = uint16_t(index);
+    wide.size = uint16_t(size);
+    return size;
+  }
+  const int bit = firstLane * 16;
+  const int j = bit >> 6;
+  const int s = bit & 63;
+  uint64_t window = group.words[j] >> s;
+  if (s != 0 && j + 1 < BoardBits::kWords) window |= group.words[j + 1] << (64 - s);
+  const int low = __builtin_ctzll(window | window >> 16 | window >> 32 | window >> 48);
+  const uint64_t shape = window >> low;
+  const int press = index - bit - low;
+  KnownSelection& known =
+      tKnown[SearchRandom::Mix(shape ^ uint64_t(press) << 58) >> (64 - kKnownBits)];
+  if (known.shape != shape || known.press != press) {
+    const int size = WalkFrom(group, index, cells);
+    uint64_t found = cells.words[j] >> s;
+    if (s != 0 && j + 1 < BoardBits::kWords) found |= cells.words[j + 1] << (64 - s);
+    known = KnownSelection{shape, found >> low, uint8_t(press), uint8_t(size)};
+    return size;
+  }
+  const uint64_t at = known.cells << low;
+  cells.words[j] = at << s;
+  if (s != 0 && j + 1 < BoardBits::kWords) cells.words[j + 1] = at >> (64 - s);
+  return known.size;
 }
 
 int SelectOn(const BitBoard& board, int index, BoardBits& cells) {

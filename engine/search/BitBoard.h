@@ -33,6 +33,11 @@ inline int WordCount(uint64_t x) {
 #else
 #define ZV_WITH_POPCOUNT
 #endif
+// Some loops have a second build using the bit extract and deposit instructions, the loader
+// picking it where the CPU has them, under the same terms.
+#if defined(__x86_64__) && !defined(ZV_THREAD_SANITIZER)
+#define ZV_WITH_BMI2
+#endif
 
 // Cells as bits in the layout of CellMask: lane l (16 bits, bit r the cell r rows above the
 // bottom) is column l - 1, four lanes to a word, so that a cell's bit number is its
@@ -97,10 +102,10 @@ public:
   };
   int FloodKind(int kind, int index, BoardBits& group, int* edges = nullptr,
                 Span* span = nullptr) const;
-  // The cells with a same-kind neighbour, leaving out kind `spared` (0 leaves out nothing);
-  // with `within`, only those among its cells.
+  // The cells with a same-kind neighbour, leaving out kind `spared` (0 leaves out nothing).
   void Joined(int spared, BoardBits& joined) const;
-  void Joined(int spared, BoardBits& joined, const BoardBits& within) const;
+  // The same of every kind, only among the cells of `within`.
+  void Joined(BoardBits& joined, const BoardBits& within) const;
   // The same for the words `fromWord` to `toWord` only, the others left as they are.
   void JoinedIn(int spared, BoardBits& joined, int fromWord, int toWord) const;
   bool HasMove() const;

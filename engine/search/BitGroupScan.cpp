@@ -16,20 +16,22 @@ void BitGroupScan::Update(const BitBoard& board, const BoardBits& moved) {
   // Past the board's last column there is nothing to find.
   moved.Spread(near, board.Columns() >> 2);
   BoardBits todo;
-  board.Joined(0, todo, near);
+  board.Joined(todo, near);
   int holes[kMaxGroups];
   int dead = 0;
-  // Most groups lie wholly left or right of the columns that moved. A group kept has no cell
-  // among those to find again, so only the groups that go need telling apart.
-  const int nearFirst = near.First() >> 4;
-  const int nearLast = near.LastLane();
+  // A group kept has no cell among those to find again, so only the groups that go need
+  // telling apart. Whether one goes is a coin toss to the branch predictor: each group's first
+  // and last words are looked at, and its place written, whatever the answer; only a group
+  // over more than two words, which is rare, takes a loop.
   for (int g = 0; g < count; g++) {
     const Group& group = groups[g];
-    if (group.lastLane < nearFirst || group.first >> 4 > nearLast) continue;
-    uint64_t touched = 0;
-    for (int j = group.first >> 6; j <= group.lastLane >> 2; j++)
-      touched |= group.cells.words[j] & near.words[j];
-    if (touched) holes[dead++] = g;
+    const int from = group.first >> 6;
+    const int to = group.lastLane >> 2;
+    uint64_t touched =
+        (group.cells.words[from] & near.words[from]) | (group.cells.words[to] & near.words[to]);
+    for (int j = from + 1; j < to; j++) touched |= group.cells.words[j] & near.words[j];
+    holes[dead] = g;
+    dead += touched != 0;
   }
   FindFrom(board, todo, holes, dead);
 }

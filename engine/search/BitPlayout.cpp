@@ -1,16 +1,47 @@
 // A random game on a bit board to its end: the nested search's playout.
 #include "engine/search/BitPlayout.h"
 
+#ifdef ZV_WITH_BMI2
+#include <immintrin.h>
+#endif
+
 namespace {
 
-// The cell of the k-th set bit, counting from the lowest, with each word's count at hand.
-int NthCell(const BoardBits& bits, const int* counts, int k) {
+// The word that holds the k-th set bit, counting from the lowest, with each word's count at
+// hand; `k` becomes the bit's place among the word's. Every word is counted, not stopped at,
+// since where the bit lies is a coin toss to the branch predictor.
+inline int WordOfNth(const int* counts, int& k) {
   int j = 0;
-  for (; k >= counts[j]; j++) k -= counts[j];
+  int before = 0;
+  int sum = 0;
+  for (int i = 0; i < BoardBits::kWords - 1; i++) {
+    sum += counts[i];
+    const bool past = k >= sum;
+    j += past;
+    before = past ? sum : before;
+  }
+  k -= before;
+  return j;
+}
+
+// The cell of the k-th set bit.
+#ifdef ZV_WITH_BMI2
+__attribute__((target("default")))
+#endif
+int NthCell(const BoardBits& bits, const int* counts, int k) {
+  const int j = WordOfNth(counts, k);
   uint64_t w = bits.words[j];
   while (k-- > 0) w &= w - 1;
   return j * 64 + __builtin_ctzll(w);
 }
+
+#ifdef ZV_WITH_BMI2
+// The bit deposited on the word's k-th set bit is that bit, without a loop over the ones below.
+__attribute__((target("bmi2"))) int NthCell(const BoardBits& bits, const int* counts, int k) {
+  const int j = WordOfNth(counts, k);
+  return j * 64 + __builtin_ctzll(_pdep_u64(uint64_t(1) << k, bits.words[j]));
+}
+#endif
 
 ZV_WITH_POPCOUNT int32_t PlayOut(BitBoard& board, int spared, SearchRandom& random,
                                  std::vector<uint16_t>& presses) {
