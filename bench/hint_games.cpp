@@ -31,6 +31,12 @@ int LargestGroup(const SearchBoard& board, MoveFinder& finder, std::vector<Searc
   return best;
 }
 
+// The first press selects the group, the second takes it.
+void TakeGroup(MatchEngine& engine, int column, int row) {
+  engine.PressCell(column, row);
+  engine.PressCell(column, row);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,8 +59,7 @@ int main(int argc, char** argv) {
         const SearchBoard board = SearchBoard::FromEngine(engine);
         const int press = LargestGroup(board, finder, moves);
         if (press < 0) break;
-        engine.PressCell(board.CellColumn(press), board.CellRow(press));
-        engine.PressCell(board.CellColumn(press), board.CellRow(press));
+        TakeGroup(engine, board.CellColumn(press), board.CellRow(press));
       }
       printf("game %u %d\n", seed, int(engine.GetScore()));
       continue;
@@ -69,8 +74,7 @@ int main(int argc, char** argv) {
               .count();
       printf("hint %.3f\n", ms);
       if (!hint.found) break;
-      engine.PressCell(hint.column, hint.row);
-      engine.PressCell(hint.column, hint.row);
+      TakeGroup(engine, hint.column, hint.row);
     }
     printf("game %u %d\n", seed, int(engine.GetScore()));
     fflush(stdout);

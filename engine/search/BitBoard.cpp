@@ -399,6 +399,21 @@ struct KnownWide {
 constexpr int kWideBits = 11;
 thread_local KnownWide tWide[1 << kWideBits];
 
+// The four lanes from `lane` on, as one word, and the same written into cells that are clear.
+uint64_t FourLanesFrom(const BoardBits& bits, int lane) {
+  const int j = lane >> 2;
+  const int s = (lane & 3) * 16;
+  uint64_t w = bits.words[j] >> s;
+  if (s != 0 && j + 1 < BoardBits::kWords) w |= bits.words[j + 1] << (64 - s);
+  return w;
+}
+void SetFourLanesFrom(BoardBits& bits, int lane, uint64_t w) {
+  const int j = lane >> 2;
+  const int s = (lane & 3) * 16;
+  bits.words[j] = w << s;
+  if (s != 0 && j + 1 < BoardBits::kWords) bits.words[j + 1] = w >> (64 - s);
+}
+
 int WalkFrom(const BoardBits& group, int index, BoardBits& cells) {
   ShapeSearch search{group, cells, {}};
   search.marks[index] = 1;
@@ -431,26 +446,19 @@ int SelectAsEngineIn(const BoardBits& group, int index, BoardBits& cells) {
     wide.size = uint16_t(size);
     return size;
   }
-  const int bit = firstLane * 16;
-  const int j = bit >> 6;
-  const int s = bit & 63;
-  uint64_t window = group.words[j] >> s;
-  if (s != 0 && j + 1 < BoardBits::kWords) window |= group.words[j + 1] << (64 - s);
+  const uint64_t window = FourLanesFrom(group, firstLane);
   const int low = __builtin_ctzll(window | window >> 16 | window >> 32 | window >> 48);
   const uint64_t shape = window >> low;
-  const int press = index - bit - low;
+  const int press = index - firstLane * 16 - low;
   KnownSelection& known =
       tKnown[SearchRandom::Mix(shape ^ uint64_t(press) << 58) >> (64 - kKnownBits)];
   if (known.shape != shape || known.press != press) {
     const int size = WalkFrom(group, index, cells);
-    uint64_t found = cells.words[j] >> s;
-    if (s != 0 && j + 1 < BoardBits::kWords) found |= cells.words[j + 1] << (64 - s);
-    known = KnownSelection{shape, found >> low, uint8_t(press), uint8_t(size)};
+    known = KnownSelection{shape, FourLanesFrom(cells, firstLane) >> low, uint8_t(press),
+                           uint8_t(size)};
     return size;
   }
-  const uint64_t at = known.cells << low;
-  cells.words[j] = at << s;
-  if (s != 0 && j + 1 < BoardBits::kWords) cells.words[j + 1] = at >> (64 - s);
+  SetFourLanesFrom(cells, firstLane, known.cells << low);
   return known.size;
 }
 
