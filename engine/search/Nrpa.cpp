@@ -48,7 +48,9 @@ void Nrpa::Raise(int32_t score) {
 
 double Nrpa::NewWeight(const Policy& policy, uint32_t code) {
   fKnown[code].stamp = fStampNow;
-  return fKnown[code].weight = std::exp(double(policy[code]));
+  const float weight = std::exp(policy[code]);
+  fKnown[code].weight = weight;
+  return weight;
 }
 
 void Nrpa::NewStamp() {
@@ -59,13 +61,18 @@ void Nrpa::NewStamp() {
 }
 
 double Nrpa::Legal(const BitBoard& board, const Policy& policy, std::vector<uint32_t>& codes) {
-  // The spared kind is left out while any other kind has a group; no group has kind 0.
-  int spared = 0;
-  for (int g = 0; g < fScan.count; g++)
-    if (fScan.groups[g].kind != fSpared) {
-      spared = fSpared;
-      break;
-    }
+  // Every group of the spared kind is drawn at the spared weight, even once it is all that is
+  // left: then every move is, which changes no move's chance, and a group's weight can be kept
+  // with it from the step it was found. At a spared weight of 0 the kind is left out while any
+  // other kind has a group; no group has kind 0.
+  int leftOut = 0;
+  if (fSparedWeight == 0)
+    for (int g = 0; g < fScan.count; g++)
+      if (fScan.groups[g].kind != fSpared) {
+        leftOut = fSpared;
+        break;
+      }
+  const int drawnLess = fSparedWeight > 0 ? fSpared : 0;
   const bool loopsCut = board.Rules() == SearchRules::kGame;
   fParts.clear();
   uint16_t* choices = fChoices.data();
@@ -75,16 +82,17 @@ double Nrpa::Legal(const BitBoard& board, const Policy& policy, std::vector<uint
   double sum = 0;
   for (int g = 0; g < fScan.count; g++) {
     BitGroupScan::Group& group = fScan.groups[g];
-    if (group.kind == spared) continue;
+    if (group.kind == leftOut) continue;
+    const bool held = group.kind == drawnLess;
     if (loopsCut && group.edges >= group.size) {
       // Which cells a press takes depends on the cell: each distinct selection is a move.
       const size_t from = fParts.size();
       AddParts(group);
       for (size_t i = from; i < fParts.size(); i++) {
-        const double weight = Weight(policy, fParts[i].code);
+        const double weight = Weight(policy, fParts[i].code) * (held ? fSparedWeight : 1.0);
         choices[n] = uint16_t(BitGroupScan::kMaxGroups + int(i));
         weights[n] = weight;
-        found[n++] = fParts[i].code;
+        found[n++] = fParts[i].code | (held ? kSparedMark : 0);
         sum += weight;
       }
       continue;
@@ -92,8 +100,9 @@ double Nrpa::Legal(const BitBoard& board, const Policy& policy, std::vector<uint
     // A code once worked out stays with a group that the removals leave alone, and so does its
     // weight, the policy being the same for the whole playout; a group found afresh has none.
     if (group.code == 0) {
-      group.code = Code(group.kind, group.first, group.cells) | 1u << 31;
-      group.weight = Weight(policy, group.code & ~(1u << 31));
+      const uint32_t code = Code(group.kind, group.first, group.cells);
+      group.code = code | (held ? kSparedMark : 0) | 1u << 31;
+      group.weight = Weight(policy, code) * (held ? fSparedWeight : 1.0);
     }
     choices[n] = uint16_t(g);
     weights[n] = group.weight;
@@ -147,23 +156,25 @@ void Nrpa::Playout(const Policy& policy, Line& out) {
 void Nrpa::Adapt(Policy& policy, const Line& best) {
   // Every step's change is worked out on the policy as it was: a code met at several steps must
   // not see the earlier steps' changes. The first pass keeps each code's old weight under the
-  // stamp and each step's sum; the second changes the policy, still reading the old weights.
+  // stamp, each move's weight as it was drawn and each step's sum; the second changes the
+  // policy from those.
   NewStamp();
   fSums.resize(best.codes.size());
+  fDrawn.resize(best.legal.size());
   uint32_t from = 0;
   for (size_t k = 0; k < best.codes.size(); k++) {
     const uint32_t end = best.ends[k];
     double sum = 0;
-    for (uint32_t i = from; i < end; i++) sum += Weight(policy, best.legal[i]);
+    for (uint32_t i = from; i < end; i++) sum += fDrawn[i] = DrawnWeight(policy, best.legal[i]);
     fSums[k] = sum;
     from = end;
   }
   from = 0;
   for (size_t k = 0; k < best.codes.size(); k++) {
     const uint32_t end = best.ends[k];
-    policy[best.codes[k]] += float(kAlpha);
+    policy[Slot(best.codes[k])] += float(kAlpha);
     for (uint32_t i = from; i < end; i++)
-      policy[best.legal[i]] += float(-kAlpha * fKnown[best.legal[i]].weight / fSums[k]);
+      policy[Slot(best.legal[i])] += float(-kAlpha * fDrawn[i] / fSums[k]);
     from = end;
   }
 }

@@ -19,9 +19,21 @@ public:
   static constexpr int kIterations = 100;
   static constexpr double kAlpha = 1.0;
 
-  // `team` picks the kind its playouts spare (see SparedKind).
-  explicit Nrpa(uint64_t seed, int team = 0)
-      : fRandom(seed), fRoot(SearchRules::kBenchmark, 0, 0), fBits(fRoot), fTeam(team) {}
+  // A group of the spared kind (see SparedKind) is drawn with this share of the chance its
+  // weight gives it. Seldom, so that the spared kind's groups still grow big before they go; but
+  // not never, so that the adaptation can learn the lines that take a few of them early, which a
+  // playout that keeps the kind for last cannot make. On the 20 standard boards at a minute a
+  // board that is worth some two thousand points.
+  static constexpr double kSparedWeight = 0.05;
+
+  // `team` picks the kind its playouts spare; `sparedWeight` is kSparedWeight but for a test or
+  // a comparison, 0 keeping the spared kind for last.
+  explicit Nrpa(uint64_t seed, int team = 0, double sparedWeight = kSparedWeight)
+      : fRandom(seed),
+        fRoot(SearchRules::kBenchmark, 0, 0),
+        fBits(fRoot),
+        fTeam(team),
+        fSparedWeight(sparedWeight) {}
 
   // Runs searches at `level` (1 to kMaxLevel) from `root`, each from an empty policy, one after
   // another until the limits end them, and keeps the best line in `best` (a line from `root`
@@ -43,13 +55,17 @@ public:
   // A move's code: its kind and its cells where they lie, hashed to a slot of the policy.
   static uint32_t Code(int kind, int press, const BoardBits& cells);
   static constexpr int kCodeBits = 17;
+  // Set on the codes a line keeps of the spared kind's moves drawn at the spared weight; the
+  // policy's slot is the code without it.
+  static constexpr uint32_t kSparedMark = 1u << 30;
+  static uint32_t Slot(uint32_t code) { return code & ~kSparedMark; }
 
   // The two steps every level is made of, open so that each can be checked on its own.
   // A weight per move code, a move's chance in a playout growing with exp(weight).
   using Policy = std::vector<float>;
   struct Line {
     SearchLine line;
-    std::vector<uint32_t> codes;  // the chosen move's at each step
+    std::vector<uint32_t> codes;  // the chosen move's at each step, kSparedMark included
     // The codes of every move a step could choose, step after step, and where each step's end;
     // kept so adapting to the line needs no replay of it.
     std::vector<uint32_t> legal;
@@ -71,15 +87,21 @@ private:
   void RunAlone(int level, SearchLine& best);
   Line Search(int level, Policy& policy);
   // The moves a playout may choose on `board`, the groups fScan holds, with their weights under
-  // `policy`: the spared kind only once nothing else is left. Returns the weights' sum; their
-  // codes go on the end of `codes`. A group's weight is kept with it for the whole playout.
+  // `policy`, the spared kind's at fSparedWeight (at 0 left out while anything else is left). Returns the
+  // weights' sum; their codes go on the end of `codes`. A group's weight is kept with it for the
+  // whole playout.
   double Legal(const BitBoard& board, const Policy& policy, std::vector<uint32_t>& codes);
   // exp(policy[code]), worked out once a stamp: a new stamp whenever the policy may have moved.
   double Weight(const Policy& policy, uint32_t code) {
     const Known& known = fKnown[code];
-    return known.stamp == fStampNow ? known.weight : NewWeight(policy, code);
+    return known.stamp == fStampNow ? double(known.weight) : NewWeight(policy, code);
   }
   double NewWeight(const Policy& policy, uint32_t code);
+  // A kept code's weight as the playout drew it, the spared weight included.
+  double DrawnWeight(const Policy& policy, uint32_t code) {
+    // Indexed, not chosen by a branch: which codes carry the mark follows no pattern.
+    return Weight(policy, Slot(code)) * fScale[code / kSparedMark & 1];
+  }
   void NewStamp();
   bool Stopped() { return fClock.Stopped(fPlayouts); }
   void Raise(int32_t score);
@@ -102,6 +124,8 @@ private:
   BitGroupScan fRootScan;  // the groups of fBits, where every playout starts
   std::vector<Part> fParts;
   int fTeam;
+  double fSparedWeight;
+  double fScale[2] = {1.0, fSparedWeight};  // a code's weight is scaled by its mark's entry
   int fSpared = 0;
   StopClock fClock;
   int64_t fPlayouts = 0;
@@ -115,11 +139,12 @@ private:
   std::vector<double> fWeights = std::vector<double>(kMaxChoices);
   std::vector<uint32_t> fCodes = std::vector<uint32_t>(kMaxChoices);  // their codes
   std::vector<double> fSums;                                          // Adapt's, a step's weights
+  std::vector<double> fDrawn;                                         // and each move's
   // A code's weight beside its stamp: one cache line for both, the codes coming at random.
   struct Known {
-    double weight;
+    float weight;
     uint32_t stamp;
   };
-  std::vector<Known> fKnown = std::vector<Known>(size_t(1) << kCodeBits, Known{0.0, 0u});
+  std::vector<Known> fKnown = std::vector<Known>(size_t(1) << kCodeBits, Known{0.0f, 0u});
   uint32_t fStampNow = 0;
 };

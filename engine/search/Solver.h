@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/search/Nrpa.h"
 #include "engine/search/SearchBoard.h"
 
 // Nested Monte-Carlo search before every press, or one nested rollout policy adaptation for
@@ -28,6 +29,9 @@ struct SolveOptions {
   // follows one policy; more try more lines apart, which finds the clearing lines of hard
   // boards more often.
   int teams = 3;
+  // Adaptation's playouts draw a group of the kind they spare with this share of its chance
+  // while other kinds have groups (see Nrpa::kSparedWeight); 0 keeps the kind for last.
+  double sparedWeight = Nrpa::kSparedWeight;
   // When set, kept at the score of the best whole line from the start met so far, for a
   // display of the run's progress.
   std::atomic<int32_t>* bestSoFar = nullptr;

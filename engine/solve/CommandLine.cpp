@@ -22,7 +22,7 @@ constexpr double kLevelFourSeconds = 40;
 // Eleven days: longer than any run is meant to be, and far from the clock's overflow.
 constexpr double kMostSeconds = 1000000;
 
-enum class Kind { kFlag, kWhole, kSeconds, kWord, kFile };
+enum class Kind { kFlag, kWhole, kNumber, kSeconds, kWord, kFile };
 
 struct Option {
   const char* name;
@@ -75,6 +75,10 @@ const Option kOptions[] = {
      "one level down on each of its threads from the same policy, and the best line "
      "of all the teams is played",
      [](SolveRequest& r, double n, const char*) { r.options.teams = int(n); }},
+    {"--spared-weight", Kind::kNumber, "W", 0, 1, nullptr, "0.05",
+     "nrpa: the share of its chance that a group of the kind a playout spares is drawn "
+     "with while other kinds have groups; 0 keeps that kind for last",
+     [](SolveRequest& r, double n, const char*) { r.options.sparedWeight = n; }},
     {"--playouts", Kind::kWhole, "N", 1, 1e12, nullptr, nullptr,
      "stop each press's search (nrpa: the search) after N playouts a thread",
      [](SolveRequest& r, double n, const char*) { r.options.movePlayouts = int64_t(n); }},
@@ -102,6 +106,7 @@ std::string Format(double n) {
 std::string Takes(const Option& o) {
   switch (o.kind) {
     case Kind::kWhole: return "a whole number from " + Format(o.low) + " to " + Format(o.high);
+    case Kind::kNumber: return "a number from " + Format(o.low) + " to " + Format(o.high);
     case Kind::kSeconds:
       return "a number of seconds from " + Format(o.low) + " to " + Format(o.high);
     case Kind::kWord: return std::string("one of ") + o.words;
@@ -120,7 +125,7 @@ bool IsWord(const Option& o, const char* text) {
 // Takes `text` as the option's value; false when it is not one the option takes.
 bool Apply(const Option& o, const char* text, SolveRequest& request) {
   double number = 0;
-  if (o.kind == Kind::kWhole || o.kind == Kind::kSeconds) {
+  if (o.kind == Kind::kWhole || o.kind == Kind::kNumber || o.kind == Kind::kSeconds) {
     char* end = nullptr;
     number = strtod(text, &end);
     // NaN fails both comparisons; infinities and overflow fall outside the range.
@@ -243,7 +248,7 @@ std::string UsageText() {
   for (size_t i = 0; i < heads.size(); i++) {
     const Option& o = kOptions[i];
     std::string help = o.help;
-    if (o.kind == Kind::kWhole || o.kind == Kind::kSeconds || o.kind == Kind::kWord)
+    if (o.kind != Kind::kFlag && o.kind != Kind::kFile)
       help += std::string("; ") + o.value + ": " + Takes(o) +
               (o.fallback ? std::string(", default ") + o.fallback : "");
     text += Wrapped(heads[i], width, help);

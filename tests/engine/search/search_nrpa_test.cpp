@@ -117,45 +117,93 @@ TEST(SearchNrpa, SolvedLineReplaysInThePlainRulesToItsTotal) {
   }
 }
 
+// The weight a playout drew a kept code with: its slot's, and the spared weight for a move of
+// the spared kind held back.
+double Drawn(const Nrpa::Policy& policy, uint32_t code, double spared) {
+  return std::exp(double(policy[Nrpa::Slot(code)])) * (code & Nrpa::kSparedMark ? spared : 1.0);
+}
+
 // A line's chance under a policy, worked out from the steps it kept.
-double LineChance(const Nrpa::Policy& policy, const Nrpa::Line& line) {
+double LineChance(const Nrpa::Policy& policy, const Nrpa::Line& line, double spared) {
   double chance = 1;
   uint32_t from = 0;
   for (size_t k = 0; k < line.codes.size(); k++) {
     double sum = 0;
-    for (uint32_t i = from; i < line.ends[k]; i++) sum += std::exp(double(policy[line.legal[i]]));
-    chance *= std::exp(double(policy[line.codes[k]])) / sum;
+    for (uint32_t i = from; i < line.ends[k]; i++) sum += Drawn(policy, line.legal[i], spared);
+    chance *= Drawn(policy, line.codes[k], spared) / sum;
     from = line.ends[k];
   }
   return chance;
 }
 
 // Adapting an empty policy towards a playout's line: at each step the chosen move's weight up
-// by kAlpha and every move the step could choose down by kAlpha / (moves it had), all worked
-// out on the policy as it was. A second adaptation makes the line likelier again.
+// by kAlpha and every move the step could choose down by kAlpha times its chance there, all
+// worked out on the policy as it was. A second adaptation makes the line likelier again. With
+// the spared kind left out every move of a step is as likely; drawn at its spared weight, its
+// moves are among the step's and count for less.
 TEST(SearchNrpa, AdaptingTowardsALineMakesItLikelier) {
-  PlainBoard plain;
-  const SearchBoard board = Deal(3, 4, plain);
-  Nrpa search(1);
-  search.Start(board, SearchLimits{});
-  Nrpa::Policy policy = Nrpa::EmptyPolicy();
-  const Nrpa::Line line = search.Playout(policy);
-  ASSERT_GT(line.codes.size(), 2u);
-  std::map<uint32_t, double> expected;
-  uint32_t from = 0;
-  for (size_t k = 0; k < line.codes.size(); k++) {
-    expected[line.codes[k]] += Nrpa::kAlpha;
-    for (uint32_t i = from; i < line.ends[k]; i++)
-      expected[line.legal[i]] -= Nrpa::kAlpha / double(line.ends[k] - from);
-    from = line.ends[k];
+  for (double spared : {0.0, Nrpa::kSparedWeight}) {
+    SCOPED_TRACE(::testing::Message() << "spared weight " << spared);
+    PlainBoard plain;
+    const SearchBoard board = Deal(3, 4, plain);
+    Nrpa search(1, 0, spared);
+    search.Start(board, SearchLimits{});
+    Nrpa::Policy policy = Nrpa::EmptyPolicy();
+    const Nrpa::Line line = search.Playout(policy);
+    ASSERT_GT(line.codes.size(), 2u);
+    const bool marked = std::any_of(line.legal.begin(), line.legal.end(),
+                                    [](uint32_t c) { return (c & Nrpa::kSparedMark) != 0; });
+    EXPECT_EQ(marked, spared > 0);
+    std::map<uint32_t, double> expected;
+    uint32_t from = 0;
+    for (size_t k = 0; k < line.codes.size(); k++) {
+      double sum = 0;
+      for (uint32_t i = from; i < line.ends[k]; i++) sum += Drawn(policy, line.legal[i], spared);
+      expected[Nrpa::Slot(line.codes[k])] += Nrpa::kAlpha;
+      for (uint32_t i = from; i < line.ends[k]; i++)
+        expected[Nrpa::Slot(line.legal[i])] -=
+            Nrpa::kAlpha * Drawn(policy, line.legal[i], spared) / sum;
+      from = line.ends[k];
+    }
+    const double before = LineChance(policy, line, spared);
+    search.Adapt(policy, line);
+    for (const auto& [slot, change] : expected) EXPECT_NEAR(policy[slot], change, 1e-4) << slot;
+    const double once = LineChance(policy, line, spared);
+    EXPECT_GT(once, before);
+    search.Adapt(policy, line);
+    EXPECT_GT(LineChance(policy, line, spared), once);
   }
-  const double before = LineChance(policy, line);
-  search.Adapt(policy, line);
-  for (const auto& [code, change] : expected) EXPECT_NEAR(policy[code], change, 1e-4) << code;
-  const double once = LineChance(policy, line);
-  EXPECT_GT(once, before);
-  search.Adapt(policy, line);
-  EXPECT_GT(LineChance(policy, line), once);
+}
+
+// From an empty policy the first press takes a group of the spared kind as often as its share
+// of the weights says: each such group weighs the spared weight against 1 for the others. At a
+// spared weight of 0 none is ever offered while other kinds have groups.
+TEST(SearchNrpa, SparedKindIsDrawnAtItsWeightWhileOthersRemain) {
+  for (double spared : {0.0, Nrpa::kSparedWeight, 0.5}) {
+    SCOPED_TRACE(::testing::Message() << "spared weight " << spared);
+    PlainBoard plain;
+    const SearchBoard board = Deal(17, 5, plain);
+    Nrpa search(4, 0, spared);
+    search.Start(board, SearchLimits{});
+    const Nrpa::Policy policy = Nrpa::EmptyPolicy();
+    constexpr int kPlayouts = 4000;
+    int taken = 0;
+    double share = 0;
+    for (int p = 0; p < kPlayouts; p++) {
+      const Nrpa::Line line = search.Playout(policy);
+      const auto first = line.legal.begin();
+      const auto held = std::count_if(first, first + line.ends[0], [](uint32_t c) {
+        return (c & Nrpa::kSparedMark) != 0;
+      });
+      if (spared == 0) ASSERT_EQ(held, 0);
+      else ASSERT_GT(held, 0);
+      share = spared * double(held) / (spared * double(held) + double(line.ends[0] - held));
+      taken += (line.codes[0] & Nrpa::kSparedMark) != 0;
+    }
+    // Four standard deviations of the count either way.
+    const double sd = std::sqrt(kPlayouts * share * (1 - share));
+    EXPECT_NEAR(taken, kPlayouts * share, 4 * sd + 1);
+  }
 }
 
 // A search stopped at its first playout, deep inside its levels, still answers with a whole

@@ -12,9 +12,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/MatchEngine.h"
+#include "engine/search/Nrpa.h"
 #include "engine/solve/BoardFile.h"
 #include "engine/solve/CommandLine.h"
 
@@ -239,6 +241,8 @@ TEST(SolveProgram, RefusesBadArgumentsNamingThem) {
       {"--seed 1 --budget NaN", "--budget: \"NaN\""},
       {"--seed 1 --board-budget 1e20", "--board-budget: \"1e20\" is not a number of seconds"},
       {"--seed 1 --search-seed 1e23", "--search-seed: \"1e23\""},
+      {"--seed 1 --spared-weight 1.5", "--spared-weight: \"1.5\" is not a number from 0 to 1"},
+      {"--seed 1 --spared-weight -0.1", "--spared-weight: \"-0.1\""},
       {"--seed 1 --level 4", "--level: a whole number from 1 to 3 with --method nested"},
       {"--seed 1 --method nrpa --level 5", "--level: \"5\" is not a whole number from 1 to 4"},
       {"--seed 1 --rules chess", "--rules: \"chess\" is not one of game, benchmark"},
@@ -294,6 +298,30 @@ TEST(SolveCommandLine, DefaultLevelFollowsTheMethodAndTheBoardsBudget) {
     ASSERT_TRUE(ParseCommandLine(int(argv.size()), argv.data(), request, error)) << error;
     EXPECT_EQ(request.options.level, c.level) << c.args.size() << " arguments, " << c.args.back();
   }
+}
+
+// The spared kind's weight defaults to the search's own, which the usage names; a value
+// between the ends is taken as given.
+TEST(SolveCommandLine, SparedWeightDefaultsToTheSearchsOwn) {
+  for (const auto& [args, weight] : std::vector<std::pair<std::vector<const char*>, double>>{
+           {{"--seed", "1"}, Nrpa::kSparedWeight},
+           {{"--seed", "1", "--spared-weight", "0"}, 0.0},
+           {{"--seed", "1", "--spared-weight", "0.25"}, 0.25}}) {
+    std::vector<const char*> argv = {"zorvane-solve"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    SolveRequest request;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine(int(argv.size()), argv.data(), request, error)) << error;
+    EXPECT_EQ(request.options.sparedWeight, weight) << args.back();
+  }
+  char fallback[64];
+  snprintf(fallback, sizeof(fallback), "W: a number from 0 to 1, default %g", Nrpa::kSparedWeight);
+  std::string usage = UsageText();
+  for (size_t at; (at = usage.find("\n ")) != std::string::npos;) {
+    const size_t next = usage.find_first_not_of(' ', at + 1);
+    usage.replace(at, next - at, " ");
+  }
+  EXPECT_NE(usage.find(fallback), std::string::npos) << usage;
 }
 
 TEST(SolveProgram, AnswersHelpAndVersionOnStandardOutput) {
