@@ -65,14 +65,15 @@ double Nrpa::Legal(const BitBoard& board, const Policy& policy, std::vector<uint
   // left: then every move is, which changes no move's chance, and a group's weight can be kept
   // with it from the step it was found. At a spared weight of 0 the kind is left out while any
   // other kind has a group; no group has kind 0.
+  const double sparedWeight = fScale[1];
   int leftOut = 0;
-  if (fSparedWeight == 0)
+  if (sparedWeight == 0)
     for (int g = 0; g < fScan.count; g++)
       if (fScan.groups[g].kind != fSpared) {
         leftOut = fSpared;
         break;
       }
-  const int drawnLess = fSparedWeight > 0 ? fSpared : 0;
+  const int drawnLess = sparedWeight > 0 ? fSpared : 0;
   const bool loopsCut = board.Rules() == SearchRules::kGame;
   fParts.clear();
   uint16_t* choices = fChoices.data();
@@ -83,16 +84,16 @@ double Nrpa::Legal(const BitBoard& board, const Policy& policy, std::vector<uint
   for (int g = 0; g < fScan.count; g++) {
     BitGroupScan::Group& group = fScan.groups[g];
     if (group.kind == leftOut) continue;
-    const bool held = group.kind == drawnLess;
+    const uint32_t mark = group.kind == drawnLess ? kSparedMark : 0;
     if (loopsCut && group.edges >= group.size) {
       // Which cells a press takes depends on the cell: each distinct selection is a move.
       const size_t from = fParts.size();
       AddParts(group);
       for (size_t i = from; i < fParts.size(); i++) {
-        const double weight = Weight(policy, fParts[i].code) * (held ? fSparedWeight : 1.0);
+        const double weight = Weight(policy, fParts[i].code) * Scale(mark);
         choices[n] = uint16_t(BitGroupScan::kMaxGroups + int(i));
         weights[n] = weight;
-        found[n++] = fParts[i].code | (held ? kSparedMark : 0);
+        found[n++] = fParts[i].code | mark;
         sum += weight;
       }
       continue;
@@ -101,8 +102,8 @@ double Nrpa::Legal(const BitBoard& board, const Policy& policy, std::vector<uint
     // weight, the policy being the same for the whole playout; a group found afresh has none.
     if (group.code == 0) {
       const uint32_t code = Code(group.kind, group.first, group.cells);
-      group.code = code | (held ? kSparedMark : 0) | 1u << 31;
-      group.weight = Weight(policy, code) * (held ? fSparedWeight : 1.0);
+      group.code = code | mark | 1u << 31;
+      group.weight = Weight(policy, code) * Scale(mark);
     }
     choices[n] = uint16_t(g);
     weights[n] = group.weight;

@@ -33,7 +33,7 @@ public:
         fRoot(SearchRules::kBenchmark, 0, 0),
         fBits(fRoot),
         fTeam(team),
-        fSparedWeight(sparedWeight) {}
+        fScale{1.0, sparedWeight} {}
 
   // Runs searches at `level` (1 to kMaxLevel) from `root`, each from an empty policy, one after
   // another until the limits end them, and keeps the best line in `best` (a line from `root`
@@ -87,9 +87,9 @@ private:
   void RunAlone(int level, SearchLine& best);
   Line Search(int level, Policy& policy);
   // The moves a playout may choose on `board`, the groups fScan holds, with their weights under
-  // `policy`, the spared kind's at fSparedWeight (at 0 left out while anything else is left). Returns the
-  // weights' sum; their codes go on the end of `codes`. A group's weight is kept with it for the
-  // whole playout.
+  // `policy`, the spared kind's at the spared weight (at 0 left out while anything else is
+  // left). Returns the weights' sum; their codes go on the end of `codes`. A group's weight is
+  // kept with it for the whole playout.
   double Legal(const BitBoard& board, const Policy& policy, std::vector<uint32_t>& codes);
   // exp(policy[code]), worked out once a stamp: a new stamp whenever the policy may have moved.
   double Weight(const Policy& policy, uint32_t code) {
@@ -97,10 +97,12 @@ private:
     return known.stamp == fStampNow ? double(known.weight) : NewWeight(policy, code);
   }
   double NewWeight(const Policy& policy, uint32_t code);
+  // The factor a code's mark puts on its weight: indexed, not chosen by a branch, since which
+  // codes carry the mark follows no pattern.
+  double Scale(uint32_t code) const { return fScale[code / kSparedMark & 1]; }
   // A kept code's weight as the playout drew it, the spared weight included.
   double DrawnWeight(const Policy& policy, uint32_t code) {
-    // Indexed, not chosen by a branch: which codes carry the mark follows no pattern.
-    return Weight(policy, Slot(code)) * fScale[code / kSparedMark & 1];
+    return Weight(policy, Slot(code)) * Scale(code);
   }
   void NewStamp();
   bool Stopped() { return fClock.Stopped(fPlayouts); }
@@ -124,8 +126,7 @@ private:
   BitGroupScan fRootScan;  // the groups of fBits, where every playout starts
   std::vector<Part> fParts;
   int fTeam;
-  double fSparedWeight;
-  double fScale[2] = {1.0, fSparedWeight};  // a code's weight is scaled by its mark's entry
+  double fScale[2];  // by its mark, a code's factor: 1, or the spared weight
   int fSpared = 0;
   StopClock fClock;
   int64_t fPlayouts = 0;

@@ -108,7 +108,8 @@ Solution SolveNrpa(const SearchBoard& start, const SolveOptions& options, int th
   std::vector<std::unique_ptr<Nrpa>> owned;
   std::vector<std::vector<Nrpa*>> members(static_cast<size_t>(teams));
   for (int t = 0; t < threads; t++) {
-    owned.push_back(std::make_unique<Nrpa>(ThreadSeed(options, t), t % teams, options.sparedWeight));
+    owned.push_back(
+        std::make_unique<Nrpa>(ThreadSeed(options, t), t % teams, options.sparedWeight));
     owned.back()->Publish(options.bestSoFar);
     members[size_t(t % teams)].push_back(owned.back().get());
   }
