@@ -1,6 +1,7 @@
 // The game's window by keys: the menus by F10, the high-score view's own keys, Ctrl+Q and
 // Ctrl+W, and no key acting behind the About alert, an open menu or the high-score view.
 #include <string>
+#include <utility>
 
 #include "app/MessageCodes.h"
 #include "tests/app/GameSession.h"
@@ -11,6 +12,7 @@ namespace {
 
 constexpr const char* kAboutTitle = "Zorvane Game About Box";
 const char kF10[] = {B_FUNCTION_KEY, 0};
+const char kLeft[] = {B_LEFT_ARROW, 0};
 const char kRight[] = {B_RIGHT_ARROW, 0};
 const char kDown[] = {B_DOWN_ARROW, 0};
 const char kReturn[] = {B_ENTER, 0};
@@ -121,10 +123,26 @@ TEST_F(Keys, F10OpensTheMenusWhichTheArrowsWalkAndReturnChooses) {
   Key("q", B_CONTROL_KEY);
   EXPECT_FALSE(CursorShown());
   EXPECT_FALSE(fApp->HasQuit());
-  Key(kRight);
-  EXPECT_EQ(OpenMenu(), 1);
+  // Left and Right open the neighbour, round the bar, its first item under the keyboard.
+  for (const auto& [key, menu] : {std::pair{kRight, 1}, {kLeft, 0}, {kLeft, 1}}) {
+    Key(key);
+    EXPECT_EQ(OpenMenu(), menu);
+    EXPECT_EQ(Highlighted(), 0) << "menu " << menu;
+  }
   Key(kF10);
   EXPECT_EQ(OpenMenu(), -1) << "F10 closes what it opened";
+
+  // Options > Undo, the first item of the menu Right opens: F10, Right, Return.
+  Load({"AABB"});
+  const Rows dealt = Board();
+  PressCell(1, 12);
+  PressCell(1, 12);
+  ASSERT_NE(Board(), dealt);
+  Key(kF10);
+  Key(kRight);
+  Key(kReturn);
+  EXPECT_EQ(OpenMenu(), -1);
+  EXPECT_EQ(Board(), dealt);
 
   // File > High Scores: F10, Down, Return.
   Key(kF10);

@@ -187,8 +187,10 @@ TEST_F(MenuTest, KeyboardMovesThroughItemsAndMenus) {
   for (const char* key : {"\x1f", "\x1f", "\x1e"}) fApp->KeyDown(fWindow, key);  // down, down, up
   fApp->WaitIdle();
   EXPECT_EQ(Locked<int32>(fWindow, [&] { return fWindow->fBar->HighlightedIndex(); }), 0);
-  fApp->KeyDown(fWindow, "\x1d");  // right: the next menu
-  fApp->KeyDown(fWindow, "\x1f");
+  fApp->KeyDown(fWindow, "\x1d");  // right: the next menu, its first item under the keyboard
+  fApp->WaitIdle();
+  EXPECT_EQ(OpenIndex(), 1);
+  EXPECT_EQ(Locked<int32>(fWindow, [&] { return fWindow->fBar->HighlightedIndex(); }), 0);
   fApp->KeyDown(fWindow, "\x1f");
   fApp->KeyDown(fWindow, "\n");
   fApp->WaitIdle();
