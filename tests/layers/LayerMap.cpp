@@ -174,6 +174,12 @@ std::string LayerMap::LinkRefusal(const std::string& folder, const std::vector<s
   return "";
 }
 
+bool LayerMap::Held(const std::string& path) const {
+  for (const Row& row : fRows)
+    if (row.held && Within(path, row.folder)) return true;
+  return false;
+}
+
 std::vector<std::string> LayerMap::Rows() const {
   std::vector<std::string> out;
   for (const Row& row : fRows) {

@@ -31,6 +31,10 @@ public:
   std::string LinkRefusal(const std::string& folder, const std::vector<std::string>& linked,
                           bool exactly) const;
 
+  // Whether a row that draws arrows holds `path`: tests/ and bench/, drawn with none, are held
+  // to nothing.
+  bool Held(const std::string& path) const;
+
   // The rows read so far, each "folder -> its arrows".
   std::vector<std::string> Rows() const;
 
