@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/TestPictures.h"
 #include "tests/toolkit/WidgetTestWindow.h"
 #include "toolkit/interface/BAlert.h"
 #include "toolkit/interface/BApplication.h"
@@ -232,7 +233,7 @@ TEST_F(AlertTest, CloseBoxBehindTheAlertWaitsAndClosesTheCallerAfter) {
 TEST_F(AlertTest, ScreenshotOfTheAboutBox) {
   BWindow* alert = Open(kMsgOneButton);
   ASSERT_NE(alert, nullptr);
-  EXPECT_TRUE(fApp->SavePng(alert, "widgets_alert.png"));
+  EXPECT_TRUE(fApp->SavePng(alert, PicturePath("widgets_alert.png").c_str()));
   // The default button's ring, the icon's disc and the text's dark pixels are all there.
   const BPoint ok = ButtonCentre(alert, 0);
   const zv::testing::Frame frame = fApp->GetFrame(alert);

@@ -66,6 +66,13 @@ private:
   size_t OffsetAt(float x) const;
   // The label's font size: the view's own, or the largest smaller one that shows it whole.
   float LabelSize(float width) const;
+  // Draw's steps, in order: the field and its text, selection and caret; the field's padding
+  // and border; the label in the column left of the field.
+  void DrawFieldText(BRect field, rgb_color background, float baseline);
+  void DrawFieldFrame(BRect field, rgb_color background);
+  void DrawLabelColumn(BRect field, rgb_color background, float baseline);
+  rgb_color FieldColour(rgb_color background) const;
+  rgb_color TextColour() const;
 
   std::string fText;
   size_t fCaret = 0;
