@@ -6,6 +6,7 @@
 
 #include "app/MessageCodes.h"
 #include "app/WindowIcon.h"
+#include "engine/MatchEngine.h"
 #include "toolkit/app/Catalog.h"
 #include "toolkit/interface/BAlert.h"
 #include "toolkit/interface/BApplication.h"
@@ -41,7 +42,7 @@ MatchWindow::MatchWindow()
   // Both content views get this frame; it reaches past the window's bottom-right corner.
   BRect contentFrame(0, 20, 610, 350);
 
-  fScoreView = new ScoreView(contentFrame, 25, 12);
+  fScoreView = new ScoreView(contentFrame, MatchEngine::kColumns, MatchEngine::kRows);
   fScoreView->Hide();
 
   fMatchView = new MatchView(contentFrame);

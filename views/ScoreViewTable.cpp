@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/MatchEngine.h"
 #include "toolkit/storage/BFile.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/storage/BPath.h"
@@ -91,8 +92,8 @@ void ScoreView::SetFreshRows() {
   for (HighScoreEntry& row : fScores) {
     CopyName(&row, "TileMaster", kEnteredNameBytes);
     row.score = 100;
-    row.boardX = 25;
-    row.boardY = 12;
+    row.boardX = MatchEngine::kColumns;
+    row.boardY = MatchEngine::kRows;
   }
 }
 
@@ -228,8 +229,8 @@ void ScoreView::AddToHighScore() {
 
   CopyName(&fScores[position], name, kEnteredNameBytes);
   fScores[position].score = fNewScore;
-  fScores[position].boardX = 25;
-  fScores[position].boardY = 12;
+  fScores[position].boardX = MatchEngine::kColumns;
+  fScores[position].boardY = MatchEngine::kRows;
 
   if (lock.Held()) SaveScores();
   else ReportUnsaved(ScorePath(), kLockedElsewhere);

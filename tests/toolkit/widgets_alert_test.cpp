@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/toolkit/QuittingApp.h"
 #include "tests/TestPictures.h"
 #include "tests/toolkit/WidgetTestWindow.h"
 #include "toolkit/interface/BAlert.h"
@@ -63,18 +64,6 @@ public:
 };
 
 // The game's way of ending: make every window quit, then agree.
-class QuittingApp : public BApplication {
-public:
-  QuittingApp() : BApplication("application/x-vnd.zorvane-test-alert") {}
-  bool QuitRequested() override {
-    while (CountWindows()) {
-      BWindow* window = WindowAt(0);
-      window->Lock();
-      window->Quit();
-    }
-    return true;
-  }
-};
 
 BWindow* FindAlert(HeadlessApp& app) {
   BWindow* found = nullptr;
@@ -303,11 +292,7 @@ TEST(Alert, GoOnTheApplicationsThreadAnswersAtOnce) {
 
 TEST(Alert, QuittingWhileGoWaitsReturnsMinusOneAndLeavesNothing) {
   AlertingWindow* window = nullptr;
-  auto app = HeadlessApp::Start([] { return new QuittingApp(); });
-  app->OnMain([&] {
-    window = new AlertingWindow();
-    window->Show();
-  });
+  auto app = StartQuittingAppWith(&window);
   window->PostMessage(kMsgOneButton);
   app->WaitIdle();
   ASSERT_NE(FindAlert(*app), nullptr);

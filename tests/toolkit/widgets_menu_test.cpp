@@ -13,16 +13,8 @@ using zv::testing::HeadlessApp;
 
 namespace {
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public WidgetTest {
 protected:
-  void SetUp() override {
-    fApp = std::make_unique<HeadlessApp>([this] {
-      fWindow = new TestWindow();
-      fWindow->Show();
-    });
-    fApp->WaitIdle();
-  }
-
   int32 OpenIndex() {
     return Locked<int32>(fWindow, [&] { return fWindow->fBar->OpenIndex(); });
   }
@@ -41,9 +33,6 @@ protected:
     fApp->WaitIdle();
     ASSERT_EQ(OpenIndex(), title);
   }
-
-  std::unique_ptr<HeadlessApp> fApp;
-  TestWindow* fWindow = nullptr;
 };
 
 }  // namespace
