@@ -117,6 +117,9 @@ private:
   }
   bool ApplyRequests();  // main thread; true when Wake() was called
   void ApplyChanges();   // main thread: what the kit asked of the windows
+  // Takes, under the lock, every window's changes and the windows closed.
+  void TakeChanges(std::vector<Work>* work, std::vector<std::unique_ptr<Window>>* closed);
+  void Apply(Work& item);  // main thread, with the lock released
   void Create(Window& window, const std::string& title);
   // Shows the window's latest frame, copying a presented one into the surface first; on an
   // expose (`again`) the surface is only shown again, if it still holds the frame.

@@ -52,60 +52,63 @@ bool SdlBackend::ApplyRequests() {
 void SdlBackend::ApplyChanges() {
   std::vector<Work> work;
   std::vector<std::unique_ptr<Window>> closed;
-  {
-    std::lock_guard<std::mutex> lock(fLock);
-    for (auto it = fWindows.begin(); it != fWindows.end();) {
-      Window& w = *it->second;
-      if (w.changes & kClose) {
-        closed.push_back(std::move(it->second));
-        it = fWindows.erase(it);
-        continue;
-      }
-      if (w.changes != 0) {
-        Work item{&w, w.changes, {}, w.visible, {}, 0, 0};
-        if (w.changes & (kCreate | kTitle)) item.title = w.title;
-        if (w.changes & kIcon) {
-          item.icon.swap(w.icon);
-          item.iconWidth = w.iconWidth;
-          item.iconHeight = w.iconHeight;
-        }
-        w.changes = 0;
-        work.push_back(std::move(item));
-      }
-      ++it;
-    }
-  }
-
+  TakeChanges(&work, &closed);
   for (auto& window : closed) {
     if (window->sdl == nullptr) continue;
     fBySdlId.erase(SDL_GetWindowID(window->sdl));
     SDL_DestroyWindow(window->sdl);
   }
-  for (Work& item : work) {
-    Window& w = *item.window;
-    if (item.changes & kCreate) Create(w, item.title);
-    if (w.sdl == nullptr) continue;
-    if (item.changes & kTitle) SDL_SetWindowTitle(w.sdl, item.title.c_str());
-    if (item.changes & kIcon) {
-      SDL_Surface* icon =
-          SDL_CreateRGBSurfaceWithFormatFrom(item.icon.data(), item.iconWidth, item.iconHeight, 32,
-                                             item.iconWidth * 4, SDL_PIXELFORMAT_ARGB8888);
-      if (icon != nullptr) {
-        SDL_SetWindowIcon(w.sdl, icon);
-        SDL_FreeSurface(icon);
-      }
+  for (Work& item : work) Apply(item);
+}
+
+void SdlBackend::TakeChanges(std::vector<Work>* work, std::vector<std::unique_ptr<Window>>* closed) {
+  std::lock_guard<std::mutex> lock(fLock);
+  for (auto it = fWindows.begin(); it != fWindows.end();) {
+    Window& w = *it->second;
+    if (w.changes & kClose) {
+      closed->push_back(std::move(it->second));
+      it = fWindows.erase(it);
+      continue;
     }
-    if (item.changes & kVisibility) {
-      const bool mapping = item.visible && !(SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_SHOWN);
-      if (item.visible) SDL_ShowWindow(w.sdl);
-      else SDL_HideWindow(w.sdl);
-      if (mapping) {
-        w.awaitingMapExpose = true;
-        w.shownSinceMap = false;
+    if (w.changes != 0) {
+      Work item{&w, w.changes, {}, w.visible, {}, 0, 0};
+      if (w.changes & (kCreate | kTitle)) item.title = w.title;
+      if (w.changes & kIcon) {
+        item.icon.swap(w.icon);
+        item.iconWidth = w.iconWidth;
+        item.iconHeight = w.iconHeight;
       }
+      w.changes = 0;
+      work->push_back(std::move(item));
     }
-    if (item.changes & kFrame) Blit(w);
+    ++it;
   }
+}
+
+void SdlBackend::Apply(Work& item) {
+  Window& w = *item.window;
+  if (item.changes & kCreate) Create(w, item.title);
+  if (w.sdl == nullptr) return;
+  if (item.changes & kTitle) SDL_SetWindowTitle(w.sdl, item.title.c_str());
+  if (item.changes & kIcon) {
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(item.icon.data(), item.iconWidth, item.iconHeight, 32,
+                                           item.iconWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon != nullptr) {
+      SDL_SetWindowIcon(w.sdl, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
+  if (item.changes & kVisibility) {
+    const bool mapping = item.visible && !(SDL_GetWindowFlags(w.sdl) & SDL_WINDOW_SHOWN);
+    if (item.visible) SDL_ShowWindow(w.sdl);
+    else SDL_HideWindow(w.sdl);
+    if (mapping) {
+      w.awaitingMapExpose = true;
+      w.shownSinceMap = false;
+    }
+  }
+  if (item.changes & kFrame) Blit(w);
 }
 
 void SdlBackend::Create(Window& w, const std::string& title) {
