@@ -121,6 +121,12 @@ std::vector<std::string> HeaderTable::Places() const {
   return places;
 }
 
+std::vector<std::pair<std::string, std::string>> HeaderTable::Libraries() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const Row& row : fRows) out.emplace_back(row.library, row.place);
+  return out;
+}
+
 std::vector<std::string> HeaderTable::Rows() const {
   std::vector<std::string> out;
   for (const Row& row : fRows) {

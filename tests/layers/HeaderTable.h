@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class HeaderTable {
@@ -23,6 +24,9 @@ public:
 
   // The places the rows name, each once.
   std::vector<std::string> Places() const;
+
+  // Each row's library and place.
+  std::vector<std::pair<std::string, std::string>> Libraries() const;
 
   // The rows read, each "library: headers -> place".
   std::vector<std::string> Rows() const;

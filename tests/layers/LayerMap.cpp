@@ -110,10 +110,13 @@ bool LayerMap::AddPage(const std::string& text, const std::string& folder) {
     // Arrows to names that are no row of this page point outside the tree.
     const std::string prefix = folder.empty() ? "" : folder + "/";
     for (const Drawn& d : drawn) {
-      Row row{prefix + d.name, d.held, {}, folder};
-      for (const std::string& name : d.arrows)
-        for (const Drawn& other : drawn)
-          if (other.name == name) row.arrows.push_back(prefix + name);
+      Row row{prefix + d.name, d.held, {}, {}, folder};
+      for (const std::string& name : d.arrows) {
+        bool inTree = false;
+        for (const Drawn& other : drawn) inTree = inTree || other.name == name;
+        if (inTree) row.arrows.push_back(prefix + name);
+        else row.outside.push_back(name);
+      }
       fRows.push_back(row);
     }
     fPages.push_back(folder);
@@ -197,6 +200,14 @@ std::string LayerMap::LinkRefusal(const std::string& folder, const std::vector<s
     if (!linksIt) return "does not link " + arrow + "/, which " + folder + "/ points to";
   }
   return "";
+}
+
+std::vector<std::string> LayerMap::OutsideArrows(const std::string& path) const {
+  std::vector<std::string> names;
+  for (const Row& row : fRows)
+    if (row.held && Within(path, row.folder))
+      names.insert(names.end(), row.outside.begin(), row.outside.end());
+  return names;
 }
 
 bool LayerMap::Held(const std::string& path) const {

@@ -1,6 +1,7 @@
 // The arrows between folders: the pages draw them, every include and every link keeps them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -298,6 +299,20 @@ TEST(Layers, EveryFileHasARowAndEveryIncludeFollowsAnArrow) {
   EXPECT_TRUE(wrong.empty()) << "files in no row, or includes across an arrow or outside their "
                                 "library's row, of README.md and toolkit/README.md:\n"
                              << Lines(wrong);
+}
+
+// The rooms' arrows name the libraries from outside that their files include.
+TEST(Layers, EachLibrarysPlaceLiesInARoomWhoseArrowsNameIt) {
+  const LayerMap map = TreeMap();
+  int held = 0;
+  for (const auto& [library, place] : TreeHeaders().Libraries()) {
+    if (!map.Held(place)) continue;
+    held++;
+    const std::vector<std::string> names = map.OutsideArrows(place);
+    EXPECT_NE(std::find(names.begin(), names.end(), library), names.end())
+        << library << " is in " << place << ", whose row in README.md does not point to it";
+  }
+  EXPECT_GT(held, 4) << "too few libraries of README.md's table lie in a room";
 }
 
 TEST(Layers, EveryPlaceOfTheOutsideHeadersIsInTheTree) {
