@@ -102,6 +102,14 @@ void UseLanguage(const char* language) {
   Catalog::Open("zorvane", ZV_CATALOG_DIR);
 }
 
+// Every text the window shows, in the places the tests below measure.
+constexpr const char* kShownTexts[] = {
+    "File", "New", "High Scores", "About", "Exit", "Options", "Undo", "Last Game", "Hint",
+    "Ctrl+", "Current play: ", "  Points: ", "                       Total: ",
+    "You Have A High Score !!           ", "Enter Your Name", "Anonymous", "Save", "Cancel",
+    "Ok", "Zorvane Game About Box", "Made by the Zorvane Vovodid team",
+    "How to play: README.md in the game's folder", "See ReadMe for details!", "OK"};
+
 class Translated : public GameSession, public ::testing::WithParamInterface<std::string> {
 protected:
   void SetUp() override {
@@ -125,14 +133,6 @@ protected:
   }
 };
 
-// Every text the window shows, in the places the tests below measure.
-constexpr const char* kShownTexts[] = {
-    "File", "New", "High Scores", "About", "Exit", "Options", "Undo", "Last Game", "Hint",
-    "Ctrl+", "Current play: ", "  Points: ", "                       Total: ",
-    "You Have A High Score !!           ", "Enter Your Name", "Anonymous", "Save", "Cancel",
-    "Ok", "Zorvane Game About Box", "Made by the Zorvane Vovodid team",
-    "How to play: README.md in the game's folder", "See ReadMe for details!", "OK"};
-
 // The places that the fixed layout gives the texts, measured with the kit's own metrics: a
 // text the faces cannot draw is measured as the missing glyph's boxes, which says nothing of
 // its width, so a language with such a text is skipped until the faces have its script.
@@ -151,13 +151,13 @@ protected:
 };
 
 TEST_P(Translated, EveryTextComesFromTheLanguagesCatalog) {
-  // A few texts of each place: the menus, the points line, the table, the kit's own keys.
-  for (const char* text :
-       {"File", "Last Game", "  Points: ", "High Scores", "Enter Your Name", "Cancel"}) {
+  // gettext gives back the very text it was asked for when its catalog lacks it, so a word
+  // that a language spells as English does ("OK", the Italian "File") is still told apart.
+  for (const char* text : kShownTexts) {
     if (English()) {
-      EXPECT_STREQ(Catalog::Text(text), text);
+      EXPECT_EQ(Catalog::Text(text), text) << "\"" << text << "\" is translated";
     } else {
-      EXPECT_STRNE(Catalog::Text(text), text) << "no " << GetParam() << " text for " << text;
+      EXPECT_NE(Catalog::Text(text), text) << "no " << GetParam() << " text for \"" << text << "\"";
     }
   }
 }
