@@ -18,7 +18,6 @@
 #include "toolkit/interface/BButton.h"
 #include "toolkit/interface/BTextControl.h"
 #include "toolkit/support/Utf8.h"
-#include "views/ScoreView.h"
 
 namespace {
 
@@ -69,9 +68,9 @@ struct Shape {
 class Shapes : public FontEngine::GlyphSink {
 public:
   void Place(const FontEngine::Glyph& glyph, int64) override {
-    fShapes.push_back({glyph.advance, glyph.left, glyph.top, glyph.width, glyph.height,
-                       std::vector<uint8>(glyph.coverage,
-                                          glyph.coverage + size_t(glyph.width) * glyph.height)});
+    fShapes.push_back(
+        {glyph.advance, glyph.left, glyph.top, glyph.width, glyph.height,
+         std::vector<uint8>(glyph.coverage, glyph.coverage + size_t(glyph.width) * glyph.height)});
   }
   std::vector<Shape> fShapes;
 };
@@ -103,12 +102,30 @@ void UseLanguage(const char* language) {
 }
 
 // Every text the window shows, in the places the tests below measure.
-constexpr const char* kShownTexts[] = {
-    "File", "New", "High Scores", "About", "Exit", "Options", "Undo", "Last Game", "Hint",
-    "Ctrl+", "Current play: ", "  Points: ", "                       Total: ",
-    "You Have A High Score !!           ", "Enter Your Name", "Anonymous", "Save", "Cancel",
-    "Ok", "Zorvane Game About Box", "Made by the Zorvane Vovodid team",
-    "How to play: README.md in the game's folder", "See ReadMe for details!", "OK"};
+constexpr const char* kShownTexts[] = {"File",
+                                       "New",
+                                       "High Scores",
+                                       "About",
+                                       "Exit",
+                                       "Options",
+                                       "Undo",
+                                       "Last Game",
+                                       "Hint",
+                                       "Ctrl+",
+                                       "Current play: ",
+                                       "  Points: ",
+                                       "                       Total: ",
+                                       "You Have A High Score !!           ",
+                                       "Enter Your Name",
+                                       "Anonymous",
+                                       "Save",
+                                       "Cancel",
+                                       "Ok",
+                                       "Zorvane Game About Box",
+                                       "Made by the Zorvane Vovodid team",
+                                       "How to play: README.md in the game's folder",
+                                       "See ReadMe for details!",
+                                       "OK"};
 
 class Translated : public GameSession, public ::testing::WithParamInterface<std::string> {
 protected:
