@@ -167,7 +167,7 @@ TEST_P(Translated, AboutBoxLinesNeedNoForcedBreak) {
   fApp->KeyDown(title, "\x1b");
   fApp->WaitIdle();
   for (const char* line :
-       {"Made by the Zorvane Vovodid team", "How to play: README.md in the game's folder",
+       {"Made by the Zorvane Vovodid team", "Contact: team@zorvanevovodid.org · man zorvane",
         "See ReadMe for details!"}) {
     // One line each, as in English: the box wraps only what is wider than its text column.
     EXPECT_EQ(AlertView::WrapLines(Catalog::Text(line)).size(), 1u) << Catalog::Text(line);
