@@ -89,7 +89,7 @@ constexpr const char* kLockedElsewhere = "another program holds the file locked"
 
 void ScoreView::SetFreshRows() {
   for (HighScoreEntry& row : fScores) {
-    CopyName(&row, "TileMaster", kEnteredNameBytes);
+    CopyName(&row, "TileMaster", kStoredNameBytes);
     row.score = 100;
     row.boardX = 25;
     row.boardY = 12;
