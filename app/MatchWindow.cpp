@@ -21,12 +21,13 @@
 namespace {
 
 // The About box's text: the name and version as they are, the other lines in the player's
-// language.
+// language: who made the game, and where to write and to read about it. Both hold for every
+// install: each has the manual page, while only a player's own has a README in its folder.
 std::string AboutText() {
   std::string text = "Zorvane Game v1.0\n";
   text += Catalog::Text("Made by the Zorvane Vovodid team");
   text += "\n";
-  text += Catalog::Text("How to play: README.md in the game's folder");
+  text += Catalog::Text("Contact: team@zorvanevovodid.org · man zorvane");
   text += "\n";
   text += Catalog::Text("See ReadMe for details!");
   return text;

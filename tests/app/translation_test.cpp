@@ -123,7 +123,7 @@ constexpr const char* kShownTexts[] = {"File",
                                        "Ok",
                                        "Zorvane Game About Box",
                                        "Made by the Zorvane Vovodid team",
-                                       "How to play: README.md in the game's folder",
+                                       "Contact: team@zorvanevovodid.org · man zorvane",
                                        "See ReadMe for details!",
                                        "OK"};
 
@@ -195,14 +195,15 @@ TEST_P(Translated, PiecesBesideNumbersKeepTheirBlanks) {
 }
 
 TEST_P(Translated, NamesOfKeysAndFilesStayWhole) {
-  // A modifier's name comes before its key ("Ctrl+N"); the About box names a file that is there.
+  // A modifier's name comes before its key ("Ctrl+N"); the About box keeps the address and the
+  // manual page's name as they are.
   for (const char* modifier : {"Ctrl+", "Alt+", "Shift+", "Super+"}) {
     const std::string name = Catalog::Text(modifier);
     EXPECT_TRUE(name.size() > 1 && name.back() == '+' && name.find(' ') == std::string::npos)
         << "\"" << name << "\"";
   }
-  const std::string howTo = Catalog::Text("How to play: README.md in the game's folder");
-  EXPECT_NE(howTo.find("README.md"), std::string::npos) << howTo;
+  const std::string contact = Catalog::Text("Contact: team@zorvanevovodid.org · man zorvane");
+  EXPECT_NE(contact.find("team@zorvanevovodid.org · man zorvane"), std::string::npos) << contact;
 }
 
 TEST_P(Fitted, MenusFitTheWindow) {
@@ -275,7 +276,7 @@ TEST_P(Fitted, AboutBoxLinesNeedNoForcedBreak) {
   fApp->KeyDown(title, "\x1b");
   fApp->WaitIdle();
   for (const char* line :
-       {"Made by the Zorvane Vovodid team", "How to play: README.md in the game's folder",
+       {"Made by the Zorvane Vovodid team", "Contact: team@zorvanevovodid.org · man zorvane",
         "See ReadMe for details!"}) {
     // One line each, as in English: the box wraps only what is wider than its text column.
     EXPECT_EQ(AlertView::WrapLines(Catalog::Text(line)).size(), 1u) << Catalog::Text(line);

@@ -319,7 +319,7 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes) {
 
 void BTextControl::Insert(const char* bytes, size_t length) {
   std::string text = PrintableText(bytes, length);
-  if (text.empty()) return;
+  if (text.empty() || !AcceptsTyped(std::min(fCaret, fAnchor), text)) return;
   DeleteSelection();
   // What does not fit is refused, so the field holds all that will be kept of it.
   if (fMaxBytes != 0) {
@@ -331,6 +331,8 @@ void BTextControl::Insert(const char* bytes, size_t length) {
   fText.insert(fCaret, text);
   MoveCaret(fCaret + text.size());
 }
+
+bool BTextControl::AcceptsTyped(size_t, const std::string&) const { return true; }
 
 bool BTextControl::DeleteSelection() {
   if (fCaret == fAnchor) return false;

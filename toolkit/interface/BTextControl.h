@@ -51,6 +51,12 @@ public:
   void SetEnabled(bool enabled) override;
   void FrameResized(float newWidth, float newHeight) override;
 
+protected:
+  // Whether typing may put `text` (printable whole characters, never empty) at byte `offset`,
+  // where it goes once the selection it replaces is gone. A refused key changes nothing, the
+  // selection included. Every text by default.
+  virtual bool AcceptsTyped(size_t offset, const std::string& text) const;
+
 private:
   void Insert(const char* bytes, size_t length);
   // Removes the selection; false when nothing was selected.
