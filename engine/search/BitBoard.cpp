@@ -6,6 +6,10 @@
 #include <immintrin.h>
 #endif
 
+#include <cstdlib>
+#include <memory>
+#include <new>
+
 #include "engine/search/SearchTypes.h"
 
 namespace {
@@ -389,7 +393,6 @@ struct KnownSelection {
   uint8_t size;
 };
 constexpr int kKnownBits = 12;
-thread_local KnownSelection tKnown[1 << kKnownBits];
 struct KnownWide {
   BoardBits group;
   BoardBits cells;
@@ -397,7 +400,32 @@ struct KnownWide {
   uint16_t size;
 };
 constexpr int kWideBits = 11;
-thread_local KnownWide tWide[1 << kWideBits];
+struct KnownTables {
+  KnownSelection known[1 << kKnownBits];
+  KnownWide wide[1 << kWideBits];
+};
+
+// The tables live on the heap, made by a thread's first walk: as static thread-local storage
+// every thread of the program, the window's and the signal watchers' too, would carry their
+// third of a megabyte from its start, and the loader would zero it for each. Zeroed memory
+// from calloc is a free slot everywhere, its pages touched only as slots fill.
+struct FreeTables {
+  void operator()(KnownTables* tables) const { free(tables); }
+};
+thread_local KnownTables* tTables = nullptr;
+
+__attribute__((noinline, cold)) KnownTables& MakeTables() {
+  static thread_local std::unique_ptr<KnownTables, FreeTables> owned;
+  owned.reset(static_cast<KnownTables*>(calloc(1, sizeof(KnownTables))));
+  if (!owned) throw std::bad_alloc();
+  tTables = owned.get();
+  return *tTables;
+}
+
+inline KnownTables& Tables() {
+  KnownTables* tables = tTables;
+  return __builtin_expect(tables != nullptr, 1) ? *tables : MakeTables();
+}
 
 // The four lanes from `lane` on, as one word, and the same written into cells that are clear.
 uint64_t FourLanesFrom(const BoardBits& bits, int lane) {
@@ -434,7 +462,7 @@ int SelectAsEngineIn(const BoardBits& group, int index, BoardBits& cells) {
   if (group.LastLane() - firstLane >= 4) {
     uint64_t h = uint64_t(index);
     for (uint64_t w : group.words) h = (h ^ w) * 0x100000001B3ull;
-    KnownWide& wide = tWide[SearchRandom::Mix(h) >> (64 - kWideBits)];
+    KnownWide& wide = Tables().wide[SearchRandom::Mix(h) >> (64 - kWideBits)];
     if (wide.press == index && memcmp(wide.group.words, group.words, sizeof(group.words)) == 0) {
       cells = wide.cells;
       return wide.size;
@@ -451,7 +479,7 @@ int SelectAsEngineIn(const BoardBits& group, int index, BoardBits& cells) {
   const uint64_t shape = window >> low;
   const int press = index - firstLane * 16 - low;
   KnownSelection& known =
-      tKnown[SearchRandom::Mix(shape ^ uint64_t(press) << 58) >> (64 - kKnownBits)];
+      Tables().known[SearchRandom::Mix(shape ^ uint64_t(press) << 58) >> (64 - kKnownBits)];
   if (known.shape != shape || known.press != press) {
     const int size = WalkFrom(group, index, cells);
     known = KnownSelection{shape, FourLanesFrom(cells, firstLane) >> low, uint8_t(press),
