@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/search/SearchBoard.h"
 #include "engine/search/SearchTypes.h"
 
 namespace {
@@ -90,7 +91,7 @@ BitBoard::BitBoard(const SearchBoard& board)
     : BitBoard(board.Rules(), board.Columns(), board.Rows()) {
   for (int c = 0; c < board.UsedColumns(); c++)
     for (int r = 0; r < fRows; r++) {
-      const int index = SearchBoard::Index(c, r);
+      const int index = Index(c, r);
       const int kind = board.Kind(index);
       if (kind != 0) fKind[kind - 1].Set(index);
     }
@@ -102,7 +103,7 @@ BitBoard::BitBoard(const SearchBoard& board)
 SearchBoard BitBoard::ToSearchBoard() const {
   SearchBoard b(fRules, fColumns, fRows);
   for (int c = 0; c < fColumns; c++)
-    for (int r = 0; r < fRows; r++) b.Put(c, r, KindAt(SearchBoard::Index(c, r)));
+    for (int r = 0; r < fRows; r++) b.Put(c, r, KindAt(Index(c, r)));
   b.Settle();
   return b;
 }
@@ -233,11 +234,6 @@ bool BitBoard::HasMove() const {
   return any != 0;
 }
 
-int32_t BitBoard::Points(int size, bool cleared) const {
-  if (fRules == SearchRules::kGame) return size * size - size;
-  return (size - 2) * (size - 2) + (cleared ? 1000 : 0);
-}
-
 namespace {
 
 // Lets the pieces above the removed cells fall, in every kind's words; with `moved`, marks the
@@ -351,12 +347,18 @@ bool BitBoard::operator==(const BitBoard& o) const {
          memcmp(fKind, o.fKind, sizeof(fKind)) == 0;
 }
 
+uint64_t BitBoard::Hash() const {
+  // Every cell by index, kind 0 for an empty one, up to the first empty column.
+  uint64_t h = 1469598103934665603ull;
+  for (int i = 0; i < Index(fUsed, 0); i++) h = (h ^ uint64_t(KindAt(i))) * 1099511628211ull;
+  return h;
+}
+
 namespace {
 
 // The engine's neighbour order: it decides where the search goes first, and so what a loop
 // cuts short. A mark past the limit ends the search around a loop, as in the engine.
-constexpr int kOrder[4] = {SearchBoard::kUp, SearchBoard::kRight, SearchBoard::kLeft,
-                           SearchBoard::kDown};
+constexpr int kOrder[4] = {BitBoard::kUp, BitBoard::kRight, BitBoard::kLeft, BitBoard::kDown};
 constexpr int kMarkLimit = 15;
 
 // Within a group every same-kind neighbour is the group's own, so its bits are all the search

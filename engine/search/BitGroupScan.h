@@ -17,7 +17,7 @@ struct BitGroupScan {
     uint32_t code;
     double weight;
   };
-  static constexpr int kMaxGroups = SearchBoard::kMaxColumns * SearchBoard::kMaxRows / 2;
+  static constexpr int kMaxGroups = BitBoard::kMaxColumns * BitBoard::kMaxRows / 2;
   int count = 0;
   Group groups[kMaxGroups];
 
