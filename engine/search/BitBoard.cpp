@@ -100,14 +100,6 @@ BitBoard::BitBoard(const SearchBoard& board)
   fPieces = int16_t(board.Pieces());
 }
 
-SearchBoard BitBoard::ToSearchBoard() const {
-  SearchBoard b(fRules, fColumns, fRows);
-  for (int c = 0; c < fColumns; c++)
-    for (int r = 0; r < fRows; r++) b.Put(c, r, KindAt(Index(c, r)));
-  b.Settle();
-  return b;
-}
-
 int BitBoard::FloodGroup(int index, BoardBits& group, int* edges) const {
   const int kind = KindAt(index);
   if (kind == 0) {

@@ -88,7 +88,6 @@ public:
 
   BitBoard(SearchRules rules, int columns, int rows);
   explicit BitBoard(const SearchBoard& board);
-  SearchBoard ToSearchBoard() const;
 
   static int Index(int column, int rowFromBottom) { return (column + 1) * kStride + rowFromBottom; }
   // The game's cell coordinates: 1-based, rows counted from the top.

@@ -1,4 +1,4 @@
-// The way into the search and out of it: a board as a byte a cell.
+// The way into the search: a board as a byte a cell.
 #include "engine/search/SearchBoard.h"
 
 #include "engine/MatchEngine.h"
@@ -37,9 +37,4 @@ void SearchBoard::Settle() {
   }
   fUsed = uint8_t(to);
   memcpy(fCell, next, sizeof(fCell));
-}
-
-bool SearchBoard::operator==(const SearchBoard& o) const {
-  return fRules == o.fRules && fColumns == o.fColumns && fRows == o.fRows &&
-         memcmp(fCell, o.fCell, sizeof(fCell)) == 0;
 }

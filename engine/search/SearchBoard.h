@@ -1,5 +1,5 @@
-// The way into the search and out of it: a board as a byte a cell, loaded from the engine's
-// planes or a board file, and read back cell by cell. The search itself plays on BitBoard.
+// The way into the search: a board as a byte a cell, loaded from the engine's planes or a board
+// file. The search itself plays on the BitBoard made from it.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +40,6 @@ public:
   int IndexOfCell(int column, int row) const { return Index(column - 1, fRows - row); }
   int CellColumn(int index) const { return index / kStride; }
   int CellRow(int index) const { return fRows - index % kStride; }
-
-  bool operator==(const SearchBoard& o) const;
 
 private:
   uint8_t fCell[kCells];
