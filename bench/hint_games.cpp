@@ -19,7 +19,7 @@ namespace {
 
 // The press on the largest group of the board, the first in board order among equals; -1 once
 // there is none.
-int LargestGroup(const SearchBoard& board, MoveFinder& finder, std::vector<SearchMove>& moves) {
+int LargestGroup(const BitBoard& board, MoveFinder& finder, std::vector<SearchMove>& moves) {
   finder.Find(board, moves);
   int best = -1;
   int size = 0;
@@ -40,14 +40,16 @@ void TakeGroup(MatchEngine& engine, int column, int row) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    fprintf(stderr, "usage: hint_games FIRST_SEED LAST_SEED SECONDS|greedy\n");
+  // With PLAYOUTS, each hint also stops after that many playouts: given time enough, the same
+  // games every run, for comparing builds.
+  if (argc != 4 && argc != 5) {
+    fprintf(stderr, "usage: hint_games FIRST_SEED LAST_SEED SECONDS|greedy [PLAYOUTS]\n");
     return 2;
   }
   const unsigned first = unsigned(atoi(argv[1]));
   const unsigned last = unsigned(atoi(argv[2]));
   const bool greedy = strcmp(argv[3], "greedy") == 0;
-  const HintBudget budget{greedy ? 0.0 : atof(argv[3]), 0};
+  const HintBudget budget{greedy ? 0.0 : atof(argv[3]), argc == 5 ? atoll(argv[4]) : 0};
   for (unsigned seed = first; seed <= last; seed++) {
     MatchEngine engine;
     srand(seed);
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
       MoveFinder finder;
       std::vector<SearchMove> moves;
       for (;;) {
-        const SearchBoard board = SearchBoard::FromEngine(engine);
+        const BitBoard board(SearchBoard::FromEngine(engine));
         const int press = LargestGroup(board, finder, moves);
         if (press < 0) break;
         TakeGroup(engine, board.CellColumn(press), board.CellRow(press));

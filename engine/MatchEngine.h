@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/Scoring.h"
+
 class MatchEngine {
 public:
   // The board's size, named once: everything that loops over it or holds it counts from here.
@@ -36,7 +38,7 @@ public:
   bool PressCell(int column, int row);
 
   // What removing a group of n pieces scores: n x (n - 1).
-  static int32_t GroupScore(int32_t n) { return n * (n - 1); }
+  static int32_t GroupScore(int32_t n) { return RemovalPoints(ScoringRules::kGame, n, false); }
 
   // Called wherever the board's picture has changed; the view repaints.
   virtual void RequestRepaint() {}

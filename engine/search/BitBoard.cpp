@@ -6,6 +6,11 @@
 #include <immintrin.h>
 #endif
 
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "engine/search/SearchBoard.h"
 #include "engine/search/SearchTypes.h"
 
 namespace {
@@ -86,21 +91,13 @@ BitBoard::BitBoard(const SearchBoard& board)
     : BitBoard(board.Rules(), board.Columns(), board.Rows()) {
   for (int c = 0; c < board.UsedColumns(); c++)
     for (int r = 0; r < fRows; r++) {
-      const int index = SearchBoard::Index(c, r);
+      const int index = Index(c, r);
       const int kind = board.Kind(index);
       if (kind != 0) fKind[kind - 1].Set(index);
     }
   for (int kind = 1; kind <= kKinds; kind++) fCount[kind] = uint16_t(board.Count(kind));
   fUsed = uint8_t(board.UsedColumns());
   fPieces = int16_t(board.Pieces());
-}
-
-SearchBoard BitBoard::ToSearchBoard() const {
-  SearchBoard b(fRules, fColumns, fRows);
-  for (int c = 0; c < fColumns; c++)
-    for (int r = 0; r < fRows; r++) b.Put(c, r, KindAt(SearchBoard::Index(c, r)));
-  b.Settle();
-  return b;
 }
 
 int BitBoard::FloodGroup(int index, BoardBits& group, int* edges) const {
@@ -229,11 +226,6 @@ bool BitBoard::HasMove() const {
   return any != 0;
 }
 
-int32_t BitBoard::Points(int size, bool cleared) const {
-  if (fRules == SearchRules::kGame) return size * size - size;
-  return (size - 2) * (size - 2) + (cleared ? 1000 : 0);
-}
-
 namespace {
 
 // Lets the pieces above the removed cells fall, in every kind's words; with `moved`, marks the
@@ -347,12 +339,18 @@ bool BitBoard::operator==(const BitBoard& o) const {
          memcmp(fKind, o.fKind, sizeof(fKind)) == 0;
 }
 
+uint64_t BitBoard::Hash() const {
+  // Every cell by index, kind 0 for an empty one, up to the first empty column.
+  uint64_t h = 1469598103934665603ull;
+  for (int i = 0; i < Index(fUsed, 0); i++) h = (h ^ uint64_t(KindAt(i))) * 1099511628211ull;
+  return h;
+}
+
 namespace {
 
 // The engine's neighbour order: it decides where the search goes first, and so what a loop
 // cuts short. A mark past the limit ends the search around a loop, as in the engine.
-constexpr int kOrder[4] = {SearchBoard::kUp, SearchBoard::kRight, SearchBoard::kLeft,
-                           SearchBoard::kDown};
+constexpr int kOrder[4] = {BitBoard::kUp, BitBoard::kRight, BitBoard::kLeft, BitBoard::kDown};
 constexpr int kMarkLimit = 15;
 
 // Within a group every same-kind neighbour is the group's own, so its bits are all the search
@@ -389,7 +387,6 @@ struct KnownSelection {
   uint8_t size;
 };
 constexpr int kKnownBits = 12;
-thread_local KnownSelection tKnown[1 << kKnownBits];
 struct KnownWide {
   BoardBits group;
   BoardBits cells;
@@ -397,7 +394,32 @@ struct KnownWide {
   uint16_t size;
 };
 constexpr int kWideBits = 11;
-thread_local KnownWide tWide[1 << kWideBits];
+struct KnownTables {
+  KnownSelection known[1 << kKnownBits];
+  KnownWide wide[1 << kWideBits];
+};
+
+// The tables live on the heap, made by a thread's first walk: as static thread-local storage
+// every thread of the program, the window's and the signal watchers' too, would carry their
+// third of a megabyte from its start, and the loader would zero it for each. Zeroed memory
+// from calloc is a free slot everywhere, its pages touched only as slots fill.
+struct FreeTables {
+  void operator()(KnownTables* tables) const { free(tables); }
+};
+thread_local KnownTables* tTables = nullptr;
+
+__attribute__((noinline, cold)) KnownTables& MakeTables() {
+  static thread_local std::unique_ptr<KnownTables, FreeTables> owned;
+  owned.reset(static_cast<KnownTables*>(calloc(1, sizeof(KnownTables))));
+  if (!owned) throw std::bad_alloc();
+  tTables = owned.get();
+  return *tTables;
+}
+
+inline KnownTables& Tables() {
+  KnownTables* tables = tTables;
+  return __builtin_expect(tables != nullptr, 1) ? *tables : MakeTables();
+}
 
 // The four lanes from `lane` on, as one word, and the same written into cells that are clear.
 uint64_t FourLanesFrom(const BoardBits& bits, int lane) {
@@ -434,7 +456,7 @@ int SelectAsEngineIn(const BoardBits& group, int index, BoardBits& cells) {
   if (group.LastLane() - firstLane >= 4) {
     uint64_t h = uint64_t(index);
     for (uint64_t w : group.words) h = (h ^ w) * 0x100000001B3ull;
-    KnownWide& wide = tWide[SearchRandom::Mix(h) >> (64 - kWideBits)];
+    KnownWide& wide = Tables().wide[SearchRandom::Mix(h) >> (64 - kWideBits)];
     if (wide.press == index && memcmp(wide.group.words, group.words, sizeof(group.words)) == 0) {
       cells = wide.cells;
       return wide.size;
@@ -451,7 +473,7 @@ int SelectAsEngineIn(const BoardBits& group, int index, BoardBits& cells) {
   const uint64_t shape = window >> low;
   const int press = index - firstLane * 16 - low;
   KnownSelection& known =
-      tKnown[SearchRandom::Mix(shape ^ uint64_t(press) << 58) >> (64 - kKnownBits)];
+      Tables().known[SearchRandom::Mix(shape ^ uint64_t(press) << 58) >> (64 - kKnownBits)];
   if (known.shape != shape || known.press != press) {
     const int size = WalkFrom(group, index, cells);
     known = KnownSelection{shape, FourLanesFrom(cells, firstLane) >> low, uint8_t(press),

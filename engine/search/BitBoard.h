@@ -5,7 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/search/SearchBoard.h"
+#include "engine/Scoring.h"
+
+// The game's rules or the benchmark's, which decide a board's size, its groups and its points.
+using SearchRules = ScoringRules;
+
+class SearchBoard;
 
 // Bits set in a word; written out, since the portable build has no population-count
 // instruction (but see ZV_WITH_POPCOUNT).
@@ -39,12 +44,13 @@ inline int WordCount(uint64_t x) {
 #define ZV_WITH_BMI2
 #endif
 
-// Cells as bits in the layout of CellMask: lane l (16 bits, bit r the cell r rows above the
-// bottom) is column l - 1, four lanes to a word, so that a cell's bit number is its
-// SearchBoard index. Lane 0, row 15 and the lanes right of the board stay empty, which lets a
-// shift by a row or a column never need a bounds test.
+// Cells as bits: lane l (16 bits, bit r the cell r rows above the bottom) is column l - 1, four
+// lanes to a word, so that a cell's bit number is its index, BitBoard::Index. Lane 0, row 15
+// and the lanes right of the board stay empty, which lets a shift by a row or a column never
+// need a bounds test.
 struct BoardBits {
   static constexpr int kWords = 7;
+  static constexpr int kLanes = 27;  // the board's 25 columns and one empty either side
   uint64_t words[kWords];
 
   void Clear() { memset(words, 0, sizeof(words)); }
@@ -60,11 +66,7 @@ struct BoardBits {
   int First() const;
   // The lane of the rightmost column with a cell; -1 when empty.
   int LastLane() const;
-  void ToCells(CellMask& cells) const { memcpy(cells.lanes, words, sizeof(cells.lanes)); }
-  void FromCells(const CellMask& cells) {
-    words[kWords - 1] = 0;
-    memcpy(words, cells.lanes, sizeof(cells.lanes));
-  }
+  bool operator==(const BoardBits& o) const { return memcmp(words, o.words, sizeof(words)) == 0; }
   // Every cell an edge away from one of these, these included, as far as the word `lastWord`.
   void Spread(BoardBits& out, int lastWord = kWords - 1) const;
   // Takes lane `lane` out, the lanes above it each moving down one, up to the word `lastWord`;
@@ -75,10 +77,23 @@ struct BoardBits {
 class BitBoard {
 public:
   static constexpr int kKinds = 5;
+  static constexpr int kMaxColumns = 25;
+  static constexpr int kMaxRows = 15;
+  // Column c's cells start at (c + 1) * kStride, bottom row first.
+  static constexpr int kStride = 16;
+  static constexpr int kUp = 1;
+  static constexpr int kDown = -1;
+  static constexpr int kRight = kStride;
+  static constexpr int kLeft = -kStride;
 
   BitBoard(SearchRules rules, int columns, int rows);
   explicit BitBoard(const SearchBoard& board);
-  SearchBoard ToSearchBoard() const;
+
+  static int Index(int column, int rowFromBottom) { return (column + 1) * kStride + rowFromBottom; }
+  // The game's cell coordinates: 1-based, rows counted from the top.
+  int IndexOfCell(int column, int row) const { return Index(column - 1, fRows - row); }
+  int CellColumn(int index) const { return index / kStride; }
+  int CellRow(int index) const { return fRows - index % kStride; }
 
   SearchRules Rules() const { return fRules; }
   int Columns() const { return fColumns; }
@@ -114,9 +129,11 @@ public:
   // `moved`, that gets every cell whose piece may have changed: above the lowest removed cell of
   // each column, and every column from the first one that emptied on.
   int32_t Remove(const BoardBits& cells, int size, BoardBits* moved = nullptr);
-  int32_t Points(int size, bool cleared) const;
+  int32_t Points(int size, bool cleared) const { return RemovalPoints(fRules, size, cleared); }
 
   bool operator==(const BitBoard& o) const;
+  // A hash of the cells, the same for equal boards.
+  uint64_t Hash() const;
 
 private:
   BoardBits fKind[kKinds];
@@ -132,5 +149,7 @@ private:
 // marks them: a group with a loop can come out cut short, depending on the cell pressed.
 int SelectAsEngineIn(const BoardBits& group, int index, BoardBits& cells);
 
-// The selection that a press on `index` makes under the board's rules, as Select does.
+// The selection that a press on `index` makes under the board's rules: under the game's, a
+// group with a loop can come out cut short. Returns the number of cells, 0 when the press
+// selects nothing.
 int SelectOn(const BitBoard& board, int index, BoardBits& cells);

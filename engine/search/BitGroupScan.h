@@ -4,7 +4,10 @@
 
 #include "engine/search/BitBoard.h"
 
-struct BitGroupScan {
+// On a cache line of its own: where the scan lies decides how its groups straddle the lines,
+// and an object that merely moved by a few bytes once made the adaptation's playouts a fifth
+// slower.
+struct alignas(64) BitGroupScan {
   struct Group {
     BoardBits cells;
     uint16_t first;  // a cell of the group: the lowest of its leftmost column
@@ -17,7 +20,7 @@ struct BitGroupScan {
     uint32_t code;
     double weight;
   };
-  static constexpr int kMaxGroups = SearchBoard::kMaxColumns * SearchBoard::kMaxRows / 2;
+  static constexpr int kMaxGroups = BitBoard::kMaxColumns * BitBoard::kMaxRows / 2;
   int count = 0;
   Group groups[kMaxGroups];
 

@@ -43,71 +43,105 @@ __attribute__((target("bmi2"))) int NthCell(const BoardBits& bits, const int* co
 }
 #endif
 
-ZV_WITH_POPCOUNT int32_t PlayOut(BitBoard& board, int spared, SearchRandom& random,
-                                 std::vector<uint16_t>& presses) {
-  int32_t points = 0;
-  BoardBits joined;
+// The steps below are inlined into PlayOut, so that they share its build with the
+// population-count instruction.
+#define ZV_PLAYOUT_STEP inline __attribute__((always_inline))
+
+// The cells with a same-kind neighbour, the spared kind left out, and each word's count. A
+// removal changes which cells are joined only in its own columns and the two beside them, or,
+// once a column empties, from the one left of it on: the other words, and their counts, carry
+// over from step to step.
+struct JoinedWords {
+  static constexpr int kLastWord = BoardBits::kWords - 1;
   BoardBits cells;
+  int counts[BoardBits::kWords];
+  int from = 0;  // the words to find again
+  int to = kLastWord;
+};
+
+// Finds the words to find again; returns how many cells are joined in all.
+ZV_PLAYOUT_STEP int FindJoined(const BitBoard& board, int spared, JoinedWords& joined) {
+  board.JoinedIn(spared, joined.cells, joined.from, joined.to);
+  for (int j = joined.from; j <= joined.to; j++)
+    joined.counts[j] = WordCount(joined.cells.words[j]);
+  int n = 0;
+  for (int c : joined.counts) n += c;
+  return n;
+}
+
+// The groups a step has filled: a large group is drawn again and again before it is kept, and
+// a draw that lands in one again needs no new fill.
+struct StepGroups {
   struct Found {
     BoardBits cells;
     int size;
     int edges;
   };
-  constexpr int kFound = 8;
-  Found step[kFound];
-  // A removal changes which cells are joined only in its own columns and the two beside them,
-  // or, once a column empties, from the one left of it on: the other words, and their counts,
-  // carry over from step to step.
-  constexpr int kLastWord = BoardBits::kWords - 1;
-  int counts[BoardBits::kWords];
-  int from = 0;
-  int to = kLastWord;
+  static constexpr int kFound = 8;
+  Found found[kFound];
+  int count = 0;
+
+  ZV_PLAYOUT_STEP const Found& At(const BitBoard& board, int press) {
+    for (int g = 0; g < count; g++)
+      if (found[g].cells.Has(press)) return found[g];
+    Found& f = found[count < kFound ? count++ : kFound - 1];
+    f.size = board.FloodGroup(press, f.cells, &f.edges);
+    return f;
+  }
+};
+
+// Draws a step's selection into `cells` and `press`, every group equally likely: a random
+// joined cell picks a group by its size, and keeping it with a chance of 2 / size evens that
+// out. Returns its size.
+ZV_PLAYOUT_STEP int DrawSelection(const BitBoard& board, const JoinedWords& joined, int n,
+                                  SearchRandom& random, int& press, BoardBits& cells) {
+  StepGroups step;
+  const StepGroups::Found* group;
+  do {
+    press = NthCell(joined.cells, joined.counts, int(random.Below(uint32_t(n))));
+    group = &step.At(board, press);
+  } while (group->size > 2 && random.Below(uint32_t(group->size)) >= 2);
+  if (board.Rules() == SearchRules::kGame && group->edges >= group->size)
+    return SelectAsEngineIn(group->cells, press, cells);
+  cells = group->cells;
+  return group->size;
+}
+
+// Removes the selection; returns its points, and tells `joined` the words it changed.
+ZV_PLAYOUT_STEP int32_t RemoveSelection(BitBoard& board, const BoardBits& cells, int size,
+                                        JoinedWords& joined) {
+  const int used = board.UsedColumns();
+  joined.from = ((cells.First() >> 4) - 1) >> 2;
+  joined.to = (cells.LastLane() + 1) >> 2;
+  const int32_t points = board.Remove(cells, size);
+  if (board.UsedColumns() != used) joined.to = JoinedWords::kLastWord;
+  return points;
+}
+
+ZV_WITH_POPCOUNT int32_t PlayOut(BitBoard& board, int spared, SearchRandom& random,
+                                 std::vector<uint16_t>& presses) {
+  int32_t points = 0;
+  JoinedWords joined;
+  BoardBits cells;
   for (;;) {
-    board.JoinedIn(spared, joined, from, to);
-    for (int j = from; j <= to; j++) counts[j] = WordCount(joined.words[j]);
-    int n = 0;
-    for (int c : counts) n += c;
+    const int n = FindJoined(board, spared, joined);
     if (n == 0 && spared != 0) {
+      // Only the spared kind's groups are left: they go too.
       spared = 0;
-      from = 0;
-      to = kLastWord;
+      joined.from = 0;
+      joined.to = JoinedWords::kLastWord;
       continue;
     }
     if (n == 0) break;
-    // Every group equally likely: a random joined cell picks a group by its size, and keeping
-    // it with a chance of 2 / size evens that out.
-    // A large group is drawn again and again before it is kept: each group found is kept for
-    // the step, and a draw that lands in it again needs no new fill.
     int press;
-    int size;
-    int edges = 0;
-    int found = 0;
-    do {
-      press = NthCell(joined, counts, int(random.Below(uint32_t(n))));
-      int g = 0;
-      while (g < found && !step[g].cells.Has(press)) g++;
-      if (g == found) {
-        Found& f = step[g < kFound ? found++ : kFound - 1];
-        f.size = board.FloodGroup(press, f.cells, &f.edges);
-        g = int(&f - step);
-      }
-      cells = step[g].cells;
-      size = step[g].size;
-      edges = step[g].edges;
-    } while (size > 2 && random.Below(uint32_t(size)) >= 2);
-    if (board.Rules() == SearchRules::kGame && edges >= size) {
-      const BoardBits group = cells;
-      size = SelectAsEngineIn(group, press, cells);
-    }
+    const int size = DrawSelection(board, joined, n, random, press, cells);
     presses.push_back(uint16_t(press));
-    const int used = board.UsedColumns();
-    from = ((cells.First() >> 4) - 1) >> 2;
-    to = (cells.LastLane() + 1) >> 2;
-    points += board.Remove(cells, size);
-    if (board.UsedColumns() != used) to = kLastWord;
+    points += RemoveSelection(board, cells, size, joined);
   }
   return points;
 }
+
+#undef ZV_PLAYOUT_STEP
 
 }  // namespace
 

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-void OrderHintMoves(const SearchBoard& at, int followed, SearchRandom& random,
+void OrderHintMoves(const BitBoard& at, int followed, SearchRandom& random,
                     std::vector<SearchMove>& moves) {
   auto first = moves.begin();
-  CellMask cells;
-  if (followed >= 0 && Select(at, followed, cells) > 0) {
+  BoardBits cells;
+  if (followed >= 0 && SelectOn(at, followed, cells) > 0) {
     const auto kept = std::find_if(moves.begin(), moves.end(),
                                    [&cells](const SearchMove& m) { return m.cells == cells; });
     if (kept != moves.end()) {

@@ -10,5 +10,5 @@
 // searches only the first few: the move of the line followed (`followed`, a press, or -1)
 // first, then the others in an order drawn from `random`, the spared kind's groups last, since
 // they are rarely the move to make while other groups remain. Every move stays.
-void OrderHintMoves(const SearchBoard& at, int followed, SearchRandom& random,
+void OrderHintMoves(const BitBoard& at, int followed, SearchRandom& random,
                     std::vector<SearchMove>& moves);

@@ -11,8 +11,8 @@ HintSearch::HintSearch(uint64_t seed) : fSeed(seed), fLineStart(SearchRules::kGa
 namespace {
 
 // The rest of `line` from `board`, if the line passes through it.
-SearchLine Rest(const SearchBoard& start, const SearchLine& line, const SearchBoard& board) {
-  SearchBoard at = start;
+SearchLine Rest(const BitBoard& start, const SearchLine& line, const BitBoard& board) {
+  BitBoard at = start;
   int32_t points = 0;
   for (size_t i = 0; i <= line.presses.size(); i++) {
     if (at == board)
@@ -28,9 +28,10 @@ SearchLine Rest(const SearchBoard& start, const SearchLine& line, const SearchBo
 
 }  // namespace
 
-Hint HintSearch::Find(const SearchBoard& board, const HintBudget& budget,
+Hint HintSearch::Find(const SearchBoard& start, const HintBudget& budget,
                       const std::atomic<bool>* cancel) {
   Hint hint;
+  const BitBoard board(start);
   SearchLine line = fLine.score >= 0 ? Rest(fLineStart, fLine, board) : SearchLine{};
   SearchLimits limits;
   limits.deadline = std::chrono::steady_clock::now() +
@@ -43,7 +44,7 @@ Hint HintSearch::Find(const SearchBoard& board, const HintBudget& budget,
   NestedSearch search(fSeed ^ board.Hash());
   // The order draws from a generator of its own, so the playouts are those they would be.
   SearchRandom order(SearchRandom::Mix(fSeed ^ board.Hash()));
-  search.OrderTopMoves([&order](const SearchBoard& at, int followed,
+  search.OrderTopMoves([&order](const BitBoard& at, int followed,
                                 std::vector<SearchMove>& moves) {
     OrderHintMoves(at, followed, order, moves);
   });
@@ -56,11 +57,11 @@ Hint HintSearch::Find(const SearchBoard& board, const HintBudget& budget,
   fLineStart = board;
   fLine = line;
   const int press = line.presses.front();
-  hint.size = Select(board, press, hint.cells);
+  hint.size = SelectOn(board, press, hint.cells);
   hint.found = hint.size > 0;
   hint.column = board.CellColumn(press);
   hint.row = board.CellRow(press);
-  hint.kind = board.Kind(press);
+  hint.kind = board.KindAt(press);
   hint.points = board.Points(hint.size, hint.size == board.Pieces());
   hint.lineScore = line.score;
   return hint;

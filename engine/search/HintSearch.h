@@ -26,7 +26,7 @@ struct Hint {
   int size = 0;           // the pieces that the press selects
   int32_t points = 0;     // what removing them scores
   int32_t lineScore = 0;  // what the whole line found from this board scores
-  CellMask cells;         // the selection, in the search board's layout
+  BoardBits cells;        // the selection, by the board's cell indexes
 };
 
 class HintSearch {
@@ -42,6 +42,6 @@ public:
 
 private:
   uint64_t fSeed;
-  SearchBoard fLineStart;
+  BitBoard fLineStart;
   SearchLine fLine;
 };

@@ -8,15 +8,15 @@
 #include "engine/search/BitPlayout.h"
 #include "engine/search/FanOut.h"
 
-int32_t NestedSearch::Playout(const SearchBoard& board, std::vector<uint16_t>& presses) {
+int32_t NestedSearch::Playout(const BitBoard& board, std::vector<uint16_t>& presses) {
   fPlayouts++;
-  BitBoard bits(board);
-  return RandomPlayout(bits, SparedKind(board), fRandom, presses);
+  BitBoard at = board;
+  return RandomPlayout(at, SparedKind(board), fRandom, presses);
 }
 
-bool NestedSearch::Pass(const SearchBoard& root, MoveFinder& finder, Step& step, SearchLine& best,
+bool NestedSearch::Pass(const BitBoard& root, MoveFinder& finder, Step& step, SearchLine& best,
                         const SearchMoves& search, const MoveOrder* order) {
-  SearchBoard at = root;
+  BitBoard at = root;
   int32_t points = 0;
   std::vector<uint16_t> played;
   for (;;) {
@@ -28,7 +28,6 @@ bool NestedSearch::Pass(const SearchBoard& root, MoveFinder& finder, Step& step,
       if (points > best.score) best = {played, points};
       return false;
     }
-    step.bits = BitBoard(at);
     step.lines.resize(step.moves.size());
     step.searched.assign(step.moves.size(), 0);
     const bool stopped = search(at, step);
@@ -44,38 +43,32 @@ bool NestedSearch::Pass(const SearchBoard& root, MoveFinder& finder, Step& step,
     if (stopped) return true;
     // The move lists of the levels below are gone by now; re-select the press to follow.
     const uint16_t press = best.presses[played.size()];
-    CellMask cells;
-    const int size = Select(at, press, cells);
+    BoardBits cells;
+    const int size = SelectOn(at, press, cells);
     points += at.Remove(cells, size);
     played.push_back(press);
   }
 }
 
-SearchLine NestedSearch::MoveLine(const SearchBoard& at, const BitBoard& bits,
-                                  const SearchMove& move, int level) {
+SearchLine NestedSearch::MoveLine(const BitBoard& at, const SearchMove& move, int level) {
   SearchLine line;
+  BitBoard next = at;
+  const int32_t gained = next.Remove(move.cells, move.size);
   if (level == 1) {
-    // The playout's board is made by the move on the step's bits, not from bytes.
-    BitBoard next = bits;
-    BoardBits cells;
-    cells.FromCells(move.cells);
-    const int32_t gained = next.Remove(cells, move.size);
     fPlayouts++;
-    line.score = gained + RandomPlayout(next, SparedKindOf(next), fRandom, line.presses);
+    line.score = gained + RandomPlayout(next, SparedKind(next), fRandom, line.presses);
     return line;
   }
-  SearchBoard next = at;
-  const int32_t gained = next.Remove(move.cells, move.size);
   line = Nested(next, level - 1);
   line.score += gained;
   return line;
 }
 
-SearchLine NestedSearch::Nested(const SearchBoard& board, int level) {
+SearchLine NestedSearch::Nested(const BitBoard& board, int level) {
   SearchLine best;
-  Pass(board, fFinder, fSteps[level], best, [this, level](const SearchBoard& at, Step& step) {
+  Pass(board, fFinder, fSteps[level], best, [this, level](const BitBoard& at, Step& step) {
     for (size_t i = 0; i < step.moves.size(); i++) {
-      step.lines[i] = MoveLine(at, step.bits, step.moves[i], level);
+      step.lines[i] = MoveLine(at, step.moves[i], level);
       step.searched[i] = 1;
       if (Stopped()) return true;
     }
@@ -84,12 +77,12 @@ SearchLine NestedSearch::Nested(const SearchBoard& board, int level) {
   return best;
 }
 
-void NestedSearch::Run(const SearchBoard& root, int level, const SearchLimits& limits,
+void NestedSearch::Run(const BitBoard& root, int level, const SearchLimits& limits,
                        SearchLine& best) {
   RunShared({this}, root, level, limits, best);
 }
 
-void NestedSearch::RunShared(const std::vector<NestedSearch*>& searches, const SearchBoard& root,
+void NestedSearch::RunShared(const std::vector<NestedSearch*>& searches, const BitBoard& root,
                              int level, const SearchLimits& limits, SearchLine& best) {
   for (NestedSearch* search : searches) search->fClock.Start(limits, search->fPlayouts);
   if (!root.HasMove()) {
@@ -104,13 +97,13 @@ void NestedSearch::RunShared(const std::vector<NestedSearch*>& searches, const S
   };
   // Every thread takes the next move not yet taken, so a long search of one move holds up no
   // other thread.
-  const SearchMoves shared = [&](const SearchBoard& at, Step& step) {
+  const SearchMoves shared = [&](const BitBoard& at, Step& step) {
     std::atomic<size_t> next{0};
     std::atomic<bool> stopped{false};
     FanOut(searches.size(), [&](size_t t) {
       NestedSearch& search = *searches[t];
       for (size_t i; (i = next.fetch_add(1)) < step.moves.size();) {
-        step.lines[i] = search.MoveLine(at, step.bits, step.moves[i], level);
+        step.lines[i] = search.MoveLine(at, step.moves[i], level);
         step.searched[i] = 1;
         if (search.Stopped()) {
           stopped = true;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/search/BitBoard.h"
-#include "engine/search/SearchBoard.h"
 #include "engine/search/SearchMoves.h"
 #include "engine/search/SearchTypes.h"
 
@@ -20,7 +19,7 @@ public:
   // Improves `best`, a line from `root` or none, with passes at `level` (1 to kMaxLevel) until
   // the limits end the search, and at least until one move has been tried; with no limits set,
   // one whole pass.
-  void Run(const SearchBoard& root, int level, const SearchLimits& limits, SearchLine& best);
+  void Run(const BitBoard& root, int level, const SearchLimits& limits, SearchLine& best);
 
   // The same passes with the top level shared out over several searches, one thread each: at
   // each step the moves are taken in turn by whichever thread is free and searched one level
@@ -28,12 +27,12 @@ public:
   // on its own; the first search to reach them ends the pass. Which thread searched a move
   // decides the line found for it, so on more than one thread a playout limit does not give
   // the same answer every time.
-  static void RunShared(const std::vector<NestedSearch*>& searches, const SearchBoard& root,
+  static void RunShared(const std::vector<NestedSearch*>& searches, const BitBoard& root,
                         int level, const SearchLimits& limits, SearchLine& best);
 
   // One random game from `board`, every group equally likely, sparing the kind with the most
-  // pieces at the start until only its groups remain; played on a bit board.
-  int32_t Playout(const SearchBoard& board, std::vector<uint16_t>& presses);
+  // pieces at the start until only its groups remain.
+  int32_t Playout(const BitBoard& board, std::vector<uint16_t>& presses);
 
   int64_t Playouts() const { return fPlayouts; }
   bool Stopped() { return fClock.Stopped(fPlayouts); }
@@ -43,34 +42,30 @@ public:
   // `followed` is the press that the best line so far makes from `at`, or -1 when there is
   // none. It must leave at least one move.
   using MoveOrder =
-      std::function<void(const SearchBoard& at, int followed, std::vector<SearchMove>& moves)>;
+      std::function<void(const BitBoard& at, int followed, std::vector<SearchMove>& moves)>;
   void OrderTopMoves(MoveOrder order) { fTopOrder = std::move(order); }
 
 private:
   // One step's moves, and the line each one starts as far as it was searched.
   struct Step {
-    // The board the moves are made on, as bits: made once a step, since every playout starts
-    // from a copy of it.
-    BitBoard bits{SearchRules::kGame, 0, 0};
     std::vector<SearchMove> moves;
     std::vector<SearchLine> lines;
     std::vector<char> searched;
   };
   // Fills the lines of the step's moves from `at` and marks the ones it searched; returns true
   // when the search stopped.
-  using SearchMoves = std::function<bool(const SearchBoard& at, Step& step)>;
+  using SearchMoves = std::function<bool(const BitBoard& at, Step& step)>;
 
   // One pass from `root`, the step loop of every level: each step's moves are searched by
   // `search`, `best` takes any better line they start, and its next press is followed. Returns
   // true when the search stopped before the end of the line, `best` the best line met.
-  static bool Pass(const SearchBoard& root, MoveFinder& finder, Step& step, SearchLine& best,
+  static bool Pass(const BitBoard& root, MoveFinder& finder, Step& step, SearchLine& best,
                    const SearchMoves& search, const MoveOrder* order = nullptr);
   // The best line of one pass at `level` from `board`, every move searched on this thread.
-  SearchLine Nested(const SearchBoard& board, int level);
+  SearchLine Nested(const BitBoard& board, int level);
   // The line `move` starts from `at`: its points, then a search at `level - 1` after it, which
   // at level 0 is a playout.
-  SearchLine MoveLine(const SearchBoard& at, const BitBoard& bits, const SearchMove& move,
-                      int level);
+  SearchLine MoveLine(const BitBoard& at, const SearchMove& move, int level);
 
   SearchRandom fRandom;
   MoveFinder fFinder;

@@ -12,12 +12,12 @@ uint32_t Nrpa::Code(int kind, int press, const BoardBits& cells) {
   // A group's columns are contiguous, so its lanes run from that of its first cell.
   // The lanes are read out of their words in turn, not each on its own.
   uint64_t h = uint64_t(kind) * 0x9E3779B97F4A7C15ull;
-  int l = press / SearchBoard::kStride;
+  int l = press / BitBoard::kStride;
   for (uint64_t w = cells.words[l >> 2] >> (l & 3) * 16;;) {
     const uint64_t lane = w & 0xFFFF;
     if (lane == 0) break;
     h = (h ^ (lane | uint64_t(l) << 16)) * 0x100000001B3ull;
-    if (++l == CellMask::kLanes) break;
+    if (++l == BoardBits::kLanes) break;
     w = (l & 3) == 0 ? cells.words[l >> 2] : w >> 16;
   }
   return uint32_t(SearchRandom::Mix(h) >> (64 - kCodeBits));
@@ -202,10 +202,9 @@ Nrpa::Line Nrpa::Search(int level, Policy& policy) {
   return best;
 }
 
-void Nrpa::Start(const SearchBoard& root, const SearchLimits& limits) {
+void Nrpa::Start(const BitBoard& root, const SearchLimits& limits) {
   fClock.Start(limits, fPlayouts);
-  fRoot = root;
-  fBits = BitBoard(root);
+  fBits = root;
   fRootScan.Scan(fBits);
   fSpared = SparedKind(root, fTeam);
 }
@@ -218,11 +217,11 @@ void Nrpa::RunAlone(int level, SearchLine& best) {
   } while (fClock.Limits().Limited() && !Stopped());
 }
 
-void Nrpa::Run(const SearchBoard& root, int level, const SearchLimits& limits, SearchLine& best) {
+void Nrpa::Run(const BitBoard& root, int level, const SearchLimits& limits, SearchLine& best) {
   RunShared({this}, root, level, limits, best);
 }
 
-void Nrpa::RunShared(const std::vector<Nrpa*>& searches, const SearchBoard& root, int level,
+void Nrpa::RunShared(const std::vector<Nrpa*>& searches, const BitBoard& root, int level,
                      const SearchLimits& limits, SearchLine& best) {
   level = std::clamp(level, 1, kMaxLevel);
   for (Nrpa* search : searches) search->Start(root, limits);

@@ -9,7 +9,6 @@
 
 #include "engine/search/BitBoard.h"
 #include "engine/search/BitGroupScan.h"
-#include "engine/search/SearchBoard.h"
 #include "engine/search/SearchTypes.h"
 
 class Nrpa {
@@ -30,15 +29,14 @@ public:
   // a comparison, 0 keeping the spared kind for last.
   explicit Nrpa(uint64_t seed, int team = 0, double sparedWeight = kSparedWeight)
       : fRandom(seed),
-        fRoot(SearchRules::kBenchmark, 0, 0),
-        fBits(fRoot),
+        fBits(SearchRules::kBenchmark, 0, 0),
         fTeam(team),
         fScale{1.0, sparedWeight} {}
 
   // Runs searches at `level` (1 to kMaxLevel) from `root`, each from an empty policy, one after
   // another until the limits end them, and keeps the best line in `best` (a line from `root`
   // or none). An unfinished search still gives the best line it met. With no limits, one search.
-  void Run(const SearchBoard& root, int level, const SearchLimits& limits, SearchLine& best);
+  void Run(const BitBoard& root, int level, const SearchLimits& limits, SearchLine& best);
 
   int64_t Playouts() const { return fPlayouts; }
   // Each better line's score is raised into `best` as it is met; searches on other threads may
@@ -49,7 +47,7 @@ public:
   // its iterations runs one search of the level below on every thread from the same policy,
   // and the best of them counts as the iteration's line. Ties go to the lowest thread, so a
   // playout limit gives the same answer every time.
-  static void RunShared(const std::vector<Nrpa*>& searches, const SearchBoard& root, int level,
+  static void RunShared(const std::vector<Nrpa*>& searches, const BitBoard& root, int level,
                         const SearchLimits& limits, SearchLine& best);
 
   // A move's code: its kind and its cells where they lie, hashed to a slot of the policy.
@@ -73,7 +71,7 @@ public:
   };
   static Policy EmptyPolicy() { return Policy(size_t(1) << kCodeBits, 0.0f); }
   // Sets the board the playouts start from, and the limits that Stopped() watches.
-  void Start(const SearchBoard& root, const SearchLimits& limits);
+  void Start(const BitBoard& root, const SearchLimits& limits);
   // One game from the root, each move drawn with its chance under `policy`.
   Line Playout(const Policy& policy);
   // The same into `out`, whose storage it reuses.
@@ -120,7 +118,6 @@ private:
   void AddParts(const BitGroupScan::Group& group);
 
   SearchRandom fRandom;
-  SearchBoard fRoot;
   BitBoard fBits;
   BitGroupScan fScan;
   BitGroupScan fRootScan;  // the groups of fBits, where every playout starts
@@ -134,7 +131,7 @@ private:
   // The moves a playout may choose now, fChosen of them, as places in fScan's groups or, past
   // them, in fParts, with their weights; room for every group and every part of every loop.
   static constexpr size_t kMaxChoices =
-      BitGroupScan::kMaxGroups + SearchBoard::kMaxColumns * SearchBoard::kMaxRows;
+      BitGroupScan::kMaxGroups + BitBoard::kMaxColumns * BitBoard::kMaxRows;
   int fChosen = 0;
   std::vector<uint16_t> fChoices = std::vector<uint16_t>(kMaxChoices);
   std::vector<double> fWeights = std::vector<double>(kMaxChoices);

@@ -1,4 +1,4 @@
-// A compact copy of a board for the search: cheap to copy, to find groups on and to play on.
+// The way into the search: a board as a byte a cell.
 #include "engine/search/SearchBoard.h"
 
 #include "engine/MatchEngine.h"
@@ -37,53 +37,4 @@ void SearchBoard::Settle() {
   }
   fUsed = uint8_t(to);
   memcpy(fCell, next, sizeof(fCell));
-}
-
-int32_t SearchBoard::Points(int size, bool cleared) const {
-  if (fRules == SearchRules::kGame) return size * size - size;
-  return (size - 2) * (size - 2) + (cleared ? 1000 : 0);
-}
-
-int32_t SearchBoard::Remove(const CellMask& cells, int size) {
-  int to = 0;
-  for (int c = 0; c < fUsed; c++) {
-    uint8_t* column = fCell + Index(c, 0);
-    uint16_t lane = cells.lanes[c + 1];
-    if (lane == 0) {
-      if (to != c) memcpy(fCell + Index(to, 0), column, kStride);
-      to++;
-      continue;
-    }
-    uint8_t kept[kStride] = {};
-    int n = 0;
-    for (int r = 0; r < fRows && column[r] != 0; r++) {
-      if (lane >> r & 1) fCount[column[r]]--;
-      else kept[n++] = column[r];
-    }
-    if (n > 0) memcpy(fCell + Index(to++, 0), kept, kStride);
-  }
-  for (int c = to; c < fUsed; c++) memset(fCell + Index(c, 0), 0, kStride);
-  fUsed = uint8_t(to);
-  fPieces = int16_t(fPieces - size);
-  return Points(size, fPieces == 0);
-}
-
-bool SearchBoard::HasMove() const {
-  for (int c = 0; c < fUsed; c++) {
-    const uint8_t* column = fCell + Index(c, 0);
-    for (int r = 0; r < fRows && column[r] != 0; r++)
-      if (column[r] == column[r + kUp] || column[r] == column[r + kRight]) return true;
-  }
-  return false;
-}
-
-bool SearchBoard::operator==(const SearchBoard& o) const {
-  return fRules == o.fRules && fColumns == o.fColumns && fRows == o.fRows &&
-         memcmp(fCell, o.fCell, sizeof(fCell)) == 0;
-}
-
-uint64_t SearchBoard::Hash() const {
-  uint64_t h = 1469598103934665603ull;
-  for (int i = 0; i < Index(fUsed, 0); i++) h = (h ^ fCell[i]) * 1099511628211ull;
-  return h;
 }

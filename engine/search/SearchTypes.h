@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/search/SearchBoard.h"
+#include "engine/search/BitBoard.h"
 
 // A line of presses from some board, as board indexes, and the points it makes there.
 struct SearchLine {
@@ -75,27 +75,11 @@ private:
 };
 
 // Plays the line's presses on `board`; returns the points, or -1 if a press selects nothing.
-int32_t PlayLine(SearchBoard& board, const std::vector<uint16_t>& presses, size_t from = 0,
+int32_t PlayLine(BitBoard& board, const std::vector<uint16_t>& presses, size_t from = 0,
                  size_t count = SIZE_MAX);
 
 // The kind a playout keeps for last, so its groups can grow big before they go: the most
 // numerous kind, ties to the lower one. Team 0 takes that one; where other kinds have nearly as
 // many pieces (nine tenths or more) the teams after it take those in turn, most numerous first,
 // since which of them pays best differs from board to board.
-int SparedKind(const SearchBoard& board, int team = 0);
-// The same for any board that counts its kinds' pieces, as the bit board does.
-template <class Board>
-int SparedKindOf(const Board& board, int team = 0) {
-  int kinds[5] = {1, 2, 3, 4, 5};
-  // Most pieces first, ties to the lower kind; sorted by insertion, which keeps ties in order
-  // and, unlike a library stable sort, asks for no buffer once a playout.
-  for (int i = 1; i < 5; i++)
-    for (int j = i; j > 0 && board.Count(kinds[j]) > board.Count(kinds[j - 1]); j--) {
-      const int k = kinds[j];
-      kinds[j] = kinds[j - 1];
-      kinds[j - 1] = k;
-    }
-  int close = 1;
-  while (close < 5 && board.Count(kinds[close]) * 10 >= board.Count(kinds[0]) * 9) close++;
-  return kinds[team % close];
-}
+int SparedKind(const BitBoard& board, int team = 0);

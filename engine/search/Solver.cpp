@@ -30,11 +30,11 @@ void KeepBest(const std::vector<SearchLine>& lines, SearchLine& best) {
 }
 
 // Plays the first press of `best` on `board` into the solution, and drops it from the line.
-void PlayFirst(SearchBoard& board, SearchLine& best, Solution& solution,
+void PlayFirst(BitBoard& board, SearchLine& best, Solution& solution,
                const std::function<void(const SolvedMove&)>& onMove) {
   const uint16_t press = best.presses.front();
-  CellMask cells;
-  const int size = Select(board, press, cells);
+  BoardBits cells;
+  const int size = SelectOn(board, press, cells);
   SolvedMove move{board.CellColumn(press), board.CellRow(press), size, 0};
   move.points = board.Remove(cells, size);
   solution.moves.push_back(move);
@@ -63,7 +63,7 @@ SearchLimits PressLimits(const SolveOptions& options, Clock::time_point boardEnd
 }
 
 // Nested search before every press, the best line kept from one press to the next.
-Solution SolveNested(const SearchBoard& start, const SolveOptions& options, int threads,
+Solution SolveNested(const BitBoard& start, const SolveOptions& options, int threads,
                      const std::function<void(const SolvedMove&)>& onMove) {
   // Each thread keeps its own search, so its move cache and generator last the whole board.
   std::vector<std::unique_ptr<NestedSearch>> owned;
@@ -76,7 +76,7 @@ Solution SolveNested(const SearchBoard& start, const SolveOptions& options, int 
                                          ? Clock::now() + Seconds(options.boardSeconds)
                                          : Clock::time_point::max();
   Solution solution;
-  SearchBoard board = start;
+  BitBoard board = start;
   SearchLine best;
   while (board.HasMove()) {
     const SearchLimits limits = PressLimits(options, boardEnd, best);
@@ -98,7 +98,7 @@ Solution SolveNested(const SearchBoard& start, const SolveOptions& options, int 
 // One adaptation for the whole board by teams of threads, its best line played out. Every
 // thread has its own seed; ties go to the lowest team, so one team's answer never depends on
 // the others.
-Solution SolveNrpa(const SearchBoard& start, const SolveOptions& options, int threads,
+Solution SolveNrpa(const BitBoard& start, const SolveOptions& options, int threads,
                    const std::function<void(const SolvedMove&)>& onMove) {
   SearchLimits limits;
   limits.playouts = options.movePlayouts;
@@ -121,7 +121,7 @@ Solution SolveNrpa(const SearchBoard& start, const SolveOptions& options, int th
   KeepBest(lines, best);
 
   Solution solution;
-  SearchBoard board = start;
+  BitBoard board = start;
   while (!best.presses.empty()) PlayFirst(board, best, solution, onMove);
   return solution;
 }
@@ -131,6 +131,7 @@ Solution SolveNrpa(const SearchBoard& start, const SolveOptions& options, int th
 Solution Solve(const SearchBoard& start, const SolveOptions& options,
                const std::function<void(const SolvedMove&)>& onMove) {
   const int threads = std::max(1, options.threads);
-  if (options.method == SolveMethod::kNrpa) return SolveNrpa(start, options, threads, onMove);
-  return SolveNested(start, options, threads, onMove);
+  const BitBoard board(start);
+  if (options.method == SolveMethod::kNrpa) return SolveNrpa(board, options, threads, onMove);
+  return SolveNested(board, options, threads, onMove);
 }

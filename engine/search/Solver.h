@@ -49,6 +49,7 @@ struct Solution {
   int32_t total = 0;
 };
 
-// `onMove` hears each press as it is decided, so a long run shows its progress.
+// `onMove` hears each press as it is decided, so a long run shows its progress. The board is
+// played on as bits; the bytes are only the way in.
 Solution Solve(const SearchBoard& start, const SolveOptions& options,
                const std::function<void(const SolvedMove&)>& onMove = nullptr);

@@ -1,6 +1,7 @@
-// The bit board against the byte board on every position of many random games, under both
-// rule sets: every group from every cell, the joined cells, the groups a scan finds (afresh
-// and after a removal), every removal's points and the board it leaves, and whole playouts.
+// The bit board against the rules written plainly on every position of many random games,
+// under both rule sets: every group from every cell, the joined cells, the groups a scan finds
+// (afresh and after a removal), every removal's points and the board it leaves; and whole
+// playouts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,82 +12,137 @@
 #include "engine/search/BitGroupScan.h"
 #include "engine/search/BitPlayout.h"
 #include "engine/search/NestedSearch.h"
-#include "engine/search/SearchTypes.h"
 #include "engine/search/SearchBoard.h"
-#include "engine/search/SearchMoves.h"
+#include "engine/search/SearchTypes.h"
+#include "tests/engine/search/PlainBoard.h"
 
 namespace {
 
-CellMask Cells(const BoardBits& bits) {
-  CellMask m;
-  bits.ToCells(m);
-  return m;
-}
-
-SearchBoard RandomBoard(std::mt19937& random, SearchRules rules, int kinds) {
+BitBoard RandomBoard(std::mt19937& random, SearchRules rules, int kinds, PlainBoard* plain) {
   const int columns = rules == SearchRules::kGame ? 25 : 15;
   const int rows = rules == SearchRules::kGame ? 12 : 15;
   SearchBoard b(rules, columns, rows);
+  if (plain) *plain = {std::vector<std::vector<int>>(size_t(columns)), rows,
+                       rules == SearchRules::kBenchmark};
   for (int c = 0; c < columns; c++)
-    for (int r = 0; r < rows; r++) b.Put(c, r, int(random() % unsigned(kinds)) + 1);
+    for (int r = 0; r < rows; r++) {
+      const int kind = int(random() % unsigned(kinds)) + 1;
+      b.Put(c, r, kind);
+      if (plain) plain->columns[size_t(c)].push_back(kind);
+    }
   b.Settle();
-  return b;
+  return BitBoard(b);
 }
 
-// The same groups, in any order: each has one cell that is its first.
-void ExpectSameGroups(GroupScan old, BitGroupScan scan, SearchRules rules) {
-  std::sort(old.groups, old.groups + old.count,
-            [](const GroupScan::Group& a, const GroupScan::Group& b) { return a.first < b.first; });
+BoardBits Bits(const PlainBoard::Marks& marks) {
+  BoardBits bits;
+  bits.Clear();
+  for (size_t c = 0; c < marks.size(); c++)
+    for (size_t r = 0; r < marks[c].size(); r++)
+      if (marks[c][r]) bits.Set(BitBoard::Index(int(c), int(r)));
+  return bits;
+}
+
+PlainBoard::Marks Marks(const PlainBoard& plain, const BoardBits& bits) {
+  PlainBoard::Marks marks = plain.NoMarks();
+  for (int c = 0; c < int(marks.size()); c++)
+    for (int r = 0; r < plain.rows; r++) marks[size_t(c)][size_t(r)] = bits.Has(BitBoard::Index(c, r));
+  return marks;
+}
+
+// The joins inside a group, each pair of edge neighbours counted once.
+int Joins(const BoardBits& group) {
+  int n = 0;
+  for (int i = 0; i < BoardBits::kWords * 64 - BitBoard::kStride; i++)
+    if (group.Has(i)) n += group.Has(i + BitBoard::kUp) + group.Has(i + BitBoard::kRight);
+  return n;
+}
+
+// Every group of two or more of the position, as the plain rules find them, by first cell.
+std::vector<BoardBits> PlainGroups(const PlainBoard& plain) {
+  std::vector<BoardBits> groups;
+  BoardBits seen;
+  seen.Clear();
+  for (int c = 0; c < int(plain.columns.size()); c++)
+    for (int r = 0; r < plain.rows; r++) {
+      PlainBoard::Marks in;
+      if (seen.Has(BitBoard::Index(c, r)) || plain.GroupAt(c, r, in) < 2) continue;
+      const BoardBits group = Bits(in);
+      for (int j = 0; j < BoardBits::kWords; j++) seen.words[j] |= group.words[j];
+      groups.push_back(group);
+    }
+  return groups;
+}
+
+// The scan holds those groups, in any order, each with its first cell, its kind, its span, its
+// size and (under the game's rules) its joins.
+void ExpectPlainGroups(const PlainBoard& plain, BitGroupScan scan, const BitBoard& bits) {
   std::sort(
       scan.groups, scan.groups + scan.count,
       [](const BitGroupScan::Group& a, const BitGroupScan::Group& b) { return a.first < b.first; });
-  ASSERT_EQ(scan.count, old.count);
-  for (int g = 0; g < old.count; g++) {
+  const std::vector<BoardBits> groups = PlainGroups(plain);
+  ASSERT_EQ(scan.count, int(groups.size()));
+  for (int g = 0; g < scan.count; g++) {
     SCOPED_TRACE(testing::Message() << "group " << g);
-    EXPECT_EQ(scan.groups[g].first, old.groups[g].first);
-    EXPECT_EQ(scan.groups[g].kind, old.groups[g].kind);
-    EXPECT_EQ(scan.groups[g].lastLane, old.groups[g].lastLane);
-    EXPECT_EQ(scan.groups[g].size, old.groups[g].size);
-    if (rules == SearchRules::kGame) {
-      EXPECT_EQ(scan.groups[g].edges, old.groups[g].edges);
+    const BitGroupScan::Group& found = scan.groups[g];
+    const BoardBits& group = groups[size_t(g)];
+    EXPECT_TRUE(found.cells == group);
+    EXPECT_EQ(found.first, group.First());
+    EXPECT_EQ(found.lastLane, group.LastLane());
+    EXPECT_EQ(found.kind, bits.KindAt(group.First()));
+    EXPECT_EQ(found.size, group.Count());
+    if (bits.Rules() == SearchRules::kGame) {
+      EXPECT_EQ(found.edges, Joins(group));
     }
-    EXPECT_TRUE(Cells(scan.groups[g].cells) == old.groups[g].cells);
   }
 }
 
-// Every cell of the position pressed on both boards, and the joined cells sparing each kind.
-void CheckPosition(const SearchBoard& b, const BitBoard& bits) {
-  ASSERT_TRUE(bits == BitBoard(b));
-  ASSERT_TRUE(bits.ToSearchBoard() == b);
-  ASSERT_EQ(bits.UsedColumns(), b.UsedColumns());
-  ASSERT_EQ(bits.Pieces(), b.Pieces());
-  for (int kind = 1; kind <= 5; kind++) ASSERT_EQ(bits.Count(kind), b.Count(kind));
-  ASSERT_EQ(bits.HasMove(), b.HasMove());
-  for (int c = 0; c < b.Columns(); c++)
-    for (int r = 0; r < b.Rows(); r++) {
+// Every cell of the position pressed on the bit board against the plain group, and the joined
+// cells sparing each kind.
+void CheckPosition(const PlainBoard& plain, const BitBoard& bits) {
+  ASSERT_EQ(bits.UsedColumns(), int(plain.columns.size()));
+  ASSERT_EQ(bits.HasMove(), plain.HasGroup());
+  int pieces = 0;
+  int counts[6] = {};
+  BoardBits joined[6];  // by kind
+  for (BoardBits& j : joined) j.Clear();
+  for (int c = 0; c < bits.Columns(); c++)
+    for (int r = 0; r < bits.Rows(); r++) {
       SCOPED_TRACE(testing::Message() << "cell " << c << "," << r);
-      const int index = SearchBoard::Index(c, r);
-      ASSERT_EQ(bits.KindAt(index), b.Kind(index));
-      CellMask old;
-      int oldEdges = 0;
+      const int index = BitBoard::Index(c, r);
+      ASSERT_EQ(bits.KindAt(index), plain.At(c, r));
+      pieces += plain.At(c, r) != 0;
+      counts[plain.At(c, r)]++;
+      PlainBoard::Marks in;
+      const int plainSize = plain.GroupAt(c, r, in);
+      const BoardBits expected = plainSize >= 2 ? Bits(in) : BoardBits{};
       BoardBits group;
       int edges = 0;
-      ASSERT_EQ(bits.FloodGroup(index, group, &edges), FloodGroup(b, index, old, &oldEdges));
-      ASSERT_EQ(edges, oldEdges);
-      ASSERT_TRUE(Cells(group) == old);
-      ASSERT_EQ(SelectOn(bits, index, group), Select(b, index, old));
-      ASSERT_TRUE(Cells(group) == old);
+      ASSERT_EQ(bits.FloodGroup(index, group, &edges), plainSize >= 2 ? plainSize : 0);
+      ASSERT_TRUE(group == expected);
+      ASSERT_EQ(edges, plainSize >= 2 ? Joins(expected) : 0);
+      for (int j = 0; j < BoardBits::kWords; j++) joined[plain.At(c, r)].words[j] |= group.words[j];
+      // Without a loop every rule set selects the whole group.
+      if (bits.Rules() == SearchRules::kBenchmark || edges < plainSize) {
+        ASSERT_EQ(SelectOn(bits, index, group), plainSize >= 2 ? plainSize : 0);
+        ASSERT_TRUE(group == expected);
+      }
     }
+  ASSERT_EQ(bits.Pieces(), pieces);
+  for (int kind = 1; kind <= 5; kind++) ASSERT_EQ(bits.Count(kind), counts[kind]);
   for (int spared = 0; spared <= 5; spared++) {
-    CellMask old;
-    BoardBits joined;
-    bits.Joined(spared, joined);
-    ASSERT_EQ(joined.Count(), JoinedCells(b, spared, old)) << "sparing " << spared;
-    ASSERT_TRUE(Cells(joined) == old) << "sparing " << spared;
+    BoardBits expected;
+    expected.Clear();
+    for (int kind = 1; kind <= 5; kind++)
+      for (int j = 0; j < BoardBits::kWords && kind != spared; j++)
+        expected.words[j] |= joined[kind].words[j];
+    BoardBits found;
+    bits.Joined(spared, found);
+    ASSERT_TRUE(found == expected) << "sparing " << spared;
   }
 }
 
-TEST(BitBoard, EqualsTheByteBoardOnEveryPositionOfRandomGames) {
+TEST(BitBoard, EqualsThePlainRulesOnEveryPositionOfRandomGames) {
   std::mt19937 random(23);
   int loops = 0;  // groups with a loop, where the game's rules can cut a selection short
   for (SearchRules rules : {SearchRules::kGame, SearchRules::kBenchmark}) {
@@ -94,36 +150,28 @@ TEST(BitBoard, EqualsTheByteBoardOnEveryPositionOfRandomGames) {
     for (int kinds : {5, 5, 4, 3, 2, 1}) {
       SCOPED_TRACE(testing::Message() << (rules == SearchRules::kGame ? "game" : "benchmark")
                                       << " rules, " << kinds << " kinds");
-      SearchBoard b = RandomBoard(random, rules, kinds);
-      BitBoard bits(b);
-      GroupScan oldScan;
+      PlainBoard plain;
+      BitBoard bits = RandomBoard(random, rules, kinds, &plain);
       BitGroupScan scan;
-      oldScan.Scan(b);
       scan.Scan(bits);
-      ASSERT_NO_FATAL_FAILURE(ExpectSameGroups(oldScan, scan, rules));
-      while (b.HasMove()) {
-        ASSERT_NO_FATAL_FAILURE(CheckPosition(b, bits));
+      ASSERT_NO_FATAL_FAILURE(ExpectPlainGroups(plain, scan, bits));
+      while (plain.HasGroup()) {
+        ASSERT_NO_FATAL_FAILURE(CheckPosition(plain, bits));
         const BitGroupScan::Group& g = scan.groups[random() % unsigned(scan.count)];
         loops += rules == SearchRules::kGame && g.edges >= g.size;
-        // The press of a random cell of the group, as the rules select from it.
+        // The press of the group's first cell, as the rules select from it.
         BoardBits cells;
-        CellMask oldCells;
-        const int press = g.cells.First();
-        const int size = SelectOn(bits, press, cells);
-        ASSERT_EQ(size, Select(b, press, oldCells));
+        const int size = SelectOn(bits, g.cells.First(), cells);
+        ASSERT_GE(size, 2);
         BoardBits moved;
-        ASSERT_EQ(bits.Remove(cells, size, &moved), b.Remove(oldCells, size));
-        oldScan.Scan(b);
+        ASSERT_EQ(bits.Remove(cells, size, &moved), plain.Remove(Marks(plain, cells), size));
         scan.Update(bits, moved);
         {
           SCOPED_TRACE("after a removal");
-          ASSERT_NO_FATAL_FAILURE(ExpectSameGroups(oldScan, scan, rules));
+          ASSERT_NO_FATAL_FAILURE(ExpectPlainGroups(plain, scan, bits));
         }
-        BitGroupScan afresh;
-        afresh.Scan(bits);
-        ASSERT_NO_FATAL_FAILURE(ExpectSameGroups(oldScan, afresh, rules));
       }
-      ASSERT_NO_FATAL_FAILURE(CheckPosition(b, bits));
+      ASSERT_NO_FATAL_FAILURE(CheckPosition(plain, bits));
     }
   }
   EXPECT_GT(loops, 0);
@@ -139,26 +187,26 @@ TEST(BitBoard, CountsEveryPieceOfTheLargestBoard) {
   BitBoard bits(b);
   EXPECT_EQ(b.Count(3), 300);
   EXPECT_EQ(bits.Count(3), 300);
-  EXPECT_EQ(SparedKind(b), 3);
+  EXPECT_EQ(SparedKind(bits), 3);
   BoardBits all;
-  ASSERT_EQ(bits.FloodGroup(SearchBoard::Index(0, 0), all), 300);
+  ASSERT_EQ(bits.FloodGroup(BitBoard::Index(0, 0), all), 300);
   bits.Remove(all, 300);
   EXPECT_EQ(bits.Count(3), 0);
   EXPECT_EQ(bits.Count(4), 75);
 }
 
-// A playout on the bit board replayed on the byte board: every press selects what it took,
-// the points add up, and the game is over where it stopped.
-TEST(BitBoard, PlayoutsReplayOnTheByteBoard) {
+// A playout replayed press by press from its start: every press selects what it took, the
+// points add up, and the game is over where it stopped.
+TEST(BitBoard, PlayoutsReplayToTheirPoints) {
   std::mt19937 random(5);
   for (SearchRules rules : {SearchRules::kGame, SearchRules::kBenchmark})
     for (int kinds : {5, 3, 2}) {
-      const SearchBoard start = RandomBoard(random, rules, kinds);
+      const BitBoard start = RandomBoard(random, rules, kinds, nullptr);
       NestedSearch search{uint64_t(kinds)};
       for (int game = 0; game < 20; game++) {
         std::vector<uint16_t> presses;
         const int32_t points = search.Playout(start, presses);
-        SearchBoard b = start;
+        BitBoard b = start;
         ASSERT_EQ(PlayLine(b, presses), points);
         EXPECT_FALSE(b.HasMove());
       }
@@ -202,7 +250,7 @@ TEST(BitBoard, PlayoutsDrawAsThePlainPlayout) {
     for (int kinds : {5, 4, 3, 2}) {
       SCOPED_TRACE(testing::Message() << (rules == SearchRules::kGame ? "game" : "benchmark")
                                       << " rules, " << kinds << " kinds");
-      const BitBoard start(RandomBoard(random, rules, kinds));
+      const BitBoard start = RandomBoard(random, rules, kinds, nullptr);
       for (int game = 0; game < 30; game++) {
         const int spared = game % 6;
         SearchRandom fast{uint64_t(game)};

@@ -15,13 +15,13 @@
 namespace {
 
 // A game-rules board drawn top row first, 'A'..'E' the kinds.
-SearchBoard Drawn(const std::vector<std::string>& rows) {
+BitBoard Drawn(const std::vector<std::string>& rows) {
   SearchBoard b(SearchRules::kGame, int(rows[0].size()), int(rows.size()));
   for (size_t r = 0; r < rows.size(); r++)
     for (size_t c = 0; c < rows[r].size(); c++)
       b.Put(int(c), int(rows.size() - 1 - r), rows[r][c] - 'A' + 1);
   b.Settle();
-  return b;
+  return BitBoard(b);
 }
 
 // Twelve pairs: A, the most numerous kind (eight pieces), is spared; it makes four of them.
@@ -39,7 +39,7 @@ std::vector<uint16_t> Presses(const std::vector<SearchMove>& moves) {
 }
 
 TEST(HintOrder, FollowedMoveFirstThenOthersThenTheSparedKind) {
-  const SearchBoard b = Drawn(kBoard);
+  const BitBoard b = Drawn(kBoard);
   ASSERT_EQ(SparedKind(b), 1);
   MoveFinder finder;
   std::vector<SearchMove> found;
@@ -54,7 +54,7 @@ TEST(HintOrder, FollowedMoveFirstThenOthersThenTheSparedKind) {
       {"no line", -1, 0},
       {"a C group, by its other cell", b.IndexOfCell(6, 1), 3},
       {"a group of the spared kind", b.IndexOfCell(3, 2), 1},
-      {"an empty cell, which selects nothing", SearchBoard::Index(6, 0), 0},
+      {"an empty cell, which selects nothing", BitBoard::Index(6, 0), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -67,8 +67,8 @@ TEST(HintOrder, FollowedMoveFirstThenOthersThenTheSparedKind) {
     EXPECT_EQ(sorted, expected) << "every move stays, once";
     size_t from = 0;
     if (c.firstKind != 0) {
-      CellMask cells;
-      Select(b, c.followed, cells);
+      BoardBits cells;
+      SelectOn(b, c.followed, cells);
       EXPECT_TRUE(moves[0].cells == cells);
       EXPECT_EQ(moves[0].kind, c.firstKind);
       from = 1;
@@ -83,7 +83,7 @@ TEST(HintOrder, FollowedMoveFirstThenOthersThenTheSparedKind) {
 // The order is the generator's: the same seed gives the same order, and across seeds the moves
 // do not come in board order.
 TEST(HintOrder, OrderIsDrawnFromTheGenerator) {
-  const SearchBoard b = Drawn(kBoard);
+  const BitBoard b = Drawn(kBoard);
   MoveFinder finder;
   std::vector<SearchMove> found;
   finder.Find(b, found);
@@ -99,7 +99,7 @@ TEST(HintOrder, OrderIsDrawnFromTheGenerator) {
   EXPECT_TRUE(orders[0] != orders[1] || orders[1] != orders[2]);
   std::vector<uint16_t> boardOrder = Presses(found);
   std::stable_partition(boardOrder.begin(), boardOrder.end(),
-                        [&b](uint16_t press) { return b.Kind(press) != 1; });
+                        [&b](uint16_t press) { return b.KindAt(press) != 1; });
   EXPECT_TRUE(orders[0] != boardOrder || orders[1] != boardOrder);
 }
 
@@ -107,7 +107,7 @@ TEST(HintOrder, OrderIsDrawnFromTheGenerator) {
 // makes there, and searches only what the hook leaves: from no line, the line found starts with
 // the one move the hook left.
 TEST(HintOrder, TopLevelSearchesTheMovesTheHookLeaves) {
-  const SearchBoard b = Drawn(kBoard);
+  const BitBoard b = Drawn(kBoard);
   const SearchLimits none;
   for (int level : {1, 2}) {
     SCOPED_TRACE(level);
@@ -116,7 +116,7 @@ TEST(HintOrder, TopLevelSearchesTheMovesTheHookLeaves) {
     ASSERT_FALSE(given.presses.empty());
     NestedSearch told(7);
     int followed = -2;
-    told.OrderTopMoves([&](const SearchBoard&, int press, std::vector<SearchMove>&) {
+    told.OrderTopMoves([&](const BitBoard&, int press, std::vector<SearchMove>&) {
       if (followed == -2) followed = press;
     });
     told.Run(b, level, none, given);
@@ -124,7 +124,7 @@ TEST(HintOrder, TopLevelSearchesTheMovesTheHookLeaves) {
 
     NestedSearch thinned(7);
     std::vector<uint16_t> kept;
-    thinned.OrderTopMoves([&](const SearchBoard&, int, std::vector<SearchMove>& moves) {
+    thinned.OrderTopMoves([&](const BitBoard&, int, std::vector<SearchMove>& moves) {
       moves.erase(moves.begin(), moves.end() - 1);
       kept.push_back(moves[0].press);
     });
@@ -132,9 +132,9 @@ TEST(HintOrder, TopLevelSearchesTheMovesTheHookLeaves) {
     thinned.Run(b, level, none, best);
     EXPECT_EQ(kept.size(), best.presses.size()) << "one call a step";
     ASSERT_FALSE(kept.empty());
-    CellMask line, hooks;
-    Select(b, best.presses[0], line);
-    Select(b, kept[0], hooks);
+    BoardBits line, hooks;
+    SelectOn(b, best.presses[0], line);
+    SelectOn(b, kept[0], hooks);
     EXPECT_TRUE(line == hooks);
   }
 }

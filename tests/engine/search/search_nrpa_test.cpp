@@ -11,60 +11,15 @@
 #include "engine/search/SearchBoard.h"
 #include "engine/search/SearchTypes.h"
 #include "engine/search/Solver.h"
+#include "tests/engine/search/PlainBoard.h"
 
 namespace {
-
-// The benchmark's rules on a grid of columns, bottom cell first: flood fill by edges, removal,
-// cells falling, empty columns closing to the left, (n - 2)^2 and 1000 for a clear board.
-struct PlainBoard {
-  std::vector<std::vector<int>> columns;
-  int rows;
-
-  int At(int c, int r) const {
-    if (c < 0 || c >= int(columns.size()) || r < 0 || r >= int(columns[size_t(c)].size())) return 0;
-    return columns[size_t(c)][size_t(r)];
-  }
-  void Group(int c, int r, int kind, std::vector<std::vector<bool>>& in, int& n) const {
-    if (At(c, r) != kind || in[size_t(c)][size_t(r)]) return;
-    in[size_t(c)][size_t(r)] = true;
-    n++;
-    Group(c + 1, r, kind, in, n);
-    Group(c - 1, r, kind, in, n);
-    Group(c, r + 1, kind, in, n);
-    Group(c, r - 1, kind, in, n);
-  }
-  // Presses the game's cell (1-based, rows from the top); -1 when it removes nothing.
-  int Press(int column, int row, int& size) {
-    const int c = column - 1;
-    const int r = rows - row;
-    std::vector<std::vector<bool>> in(columns.size(), std::vector<bool>(size_t(rows), false));
-    size = 0;
-    if (At(c, r) == 0) return -1;
-    Group(c, r, At(c, r), in, size);
-    if (size < 2) return -1;
-    std::vector<std::vector<int>> kept;
-    for (size_t x = 0; x < columns.size(); x++) {
-      std::vector<int> column;
-      for (size_t y = 0; y < columns[x].size(); y++)
-        if (!in[x][y]) column.push_back(columns[x][y]);
-      if (!column.empty()) kept.push_back(column);
-    }
-    columns = kept;
-    return (size - 2) * (size - 2) + (columns.empty() ? 1000 : 0);
-  }
-  bool HasGroup() const {
-    for (int c = 0; c < int(columns.size()); c++)
-      for (int r = 0; r < int(columns[size_t(c)].size()); r++)
-        if (At(c, r) == At(c + 1, r) || At(c, r) == At(c, r + 1)) return true;
-    return false;
-  }
-};
 
 // A 15 x 15 deal of `kinds` colours, the same in both models.
 SearchBoard Deal(uint64_t seed, int kinds, PlainBoard& plain) {
   SearchRandom random(seed);
   SearchBoard board(SearchRules::kBenchmark, 15, 15);
-  plain = {std::vector<std::vector<int>>(15), 15};
+  plain = {std::vector<std::vector<int>>(15), 15, true};
   for (int c = 0; c < 15; c++)
     for (int r = 0; r < 15; r++) {
       const int kind = 1 + int(random.Below(uint32_t(kinds)));
@@ -145,7 +100,7 @@ TEST(SearchNrpa, AdaptingTowardsALineMakesItLikelier) {
   for (double spared : {0.0, Nrpa::kSparedWeight}) {
     SCOPED_TRACE(::testing::Message() << "spared weight " << spared);
     PlainBoard plain;
-    const SearchBoard board = Deal(3, 4, plain);
+    const BitBoard board(Deal(3, 4, plain));
     Nrpa search(1, 0, spared);
     search.Start(board, SearchLimits{});
     Nrpa::Policy policy = Nrpa::EmptyPolicy();
@@ -182,7 +137,7 @@ TEST(SearchNrpa, SparedKindIsDrawnAtItsWeightWhileOthersRemain) {
   for (double spared : {0.0, Nrpa::kSparedWeight, 0.5}) {
     SCOPED_TRACE(::testing::Message() << "spared weight " << spared);
     PlainBoard plain;
-    const SearchBoard board = Deal(17, 5, plain);
+    const BitBoard board(Deal(17, 5, plain));
     Nrpa search(4, 0, spared);
     search.Start(board, SearchLimits{});
     const Nrpa::Policy policy = Nrpa::EmptyPolicy();
@@ -210,12 +165,12 @@ TEST(SearchNrpa, SparedKindIsDrawnAtItsWeightWhileOthersRemain) {
 // line from the board that replays to its score; a board with no move gives the empty line.
 TEST(SearchNrpa, StoppedSearchStillGivesAWholeLine) {
   PlainBoard plain;
-  const SearchBoard board = Deal(9, 4, plain);
+  const BitBoard board(Deal(9, 4, plain));
   SearchLimits limits;
   limits.playouts = 1;
   SearchLine line;
   Nrpa(1).Run(board, Nrpa::kMaxLevel, limits, line);
-  SearchBoard replay = board;
+  BitBoard replay = board;
   EXPECT_GT(line.score, 0);
   EXPECT_EQ(PlayLine(replay, line.presses), line.score);
   EXPECT_FALSE(replay.HasMove());
@@ -225,7 +180,7 @@ TEST(SearchNrpa, StoppedSearchStillGivesAWholeLine) {
   single.Put(1, 0, 2);
   single.Settle();
   SearchLine none;
-  Nrpa(1).Run(single, 2, limits, none);
+  Nrpa(1).Run(BitBoard(single), 2, limits, none);
   EXPECT_EQ(none.score, 0);
   EXPECT_TRUE(none.presses.empty());
 }
@@ -245,8 +200,8 @@ TEST(SearchNrpa, UnderTheGamesRulesItsLinesPressTheCellsThatMakeThem) {
       SearchLimits limits;
       limits.playouts = 60;
       SearchLine line;
-      Nrpa(seed).Run(board, 1, limits, line);
-      SearchBoard replay = board;
+      BitBoard replay(board);
+      Nrpa(seed).Run(replay, 1, limits, line);
       ASSERT_GT(line.score, 0);
       EXPECT_EQ(PlayLine(replay, line.presses), line.score);
       EXPECT_FALSE(replay.HasMove());
@@ -273,7 +228,7 @@ TEST(SearchNrpa, TeamsTakeTurnsOnlyAmongKindsThatComeClose) {
       for (int n = 0; n < c.counts[kind - 1]; n++, cell++) board.Put(cell / 15, cell % 15, kind);
     board.Settle();
     for (int team = 0; team < 5; team++)
-      EXPECT_EQ(SparedKind(board, team), c.spared[team])
+      EXPECT_EQ(SparedKind(BitBoard(board), team), c.spared[team])
           << "team " << team << " of counts " << c.counts[0] << " " << c.counts[1] << " ...";
   }
 }

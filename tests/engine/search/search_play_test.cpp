@@ -82,9 +82,7 @@ TEST(SearchPlay, FollowedHintsSelectWhatTheyNameAndKeepTheirPromise) {
     for (int c = 1; c <= e.fBoardX; c++)
       for (int r = 1; r <= e.fBoardY; r++) {
         const int i = b.IndexOfCell(c, r);
-        ASSERT_EQ(e.fSelectList[c][r] > 0,
-                  bool(hint.cells.lanes[i / SearchBoard::kStride] >> i % SearchBoard::kStride & 1))
-            << c << "," << r;
+        ASSERT_EQ(e.fSelectList[c][r] > 0, hint.cells.Has(i)) << c << "," << r;
       }
     const int32_t before = e.GetScore();
     e.PressCell(hint.column, hint.row);
@@ -146,7 +144,7 @@ TEST(SearchPlay, HintsWithoutBudgetFollowTheKeptLine) {
 TEST(SearchPlay, CancelEndsAnHourLongSearchAfterItsFirstPlayout) {
   MatchEngine e;
   DealSeed(e, 2);
-  const SearchBoard b = SearchBoard::FromEngine(e);
+  const BitBoard b(SearchBoard::FromEngine(e));
   std::atomic<bool> cancel{true};
   SearchLimits limits;
   limits.deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
@@ -159,7 +157,7 @@ TEST(SearchPlay, CancelEndsAnHourLongSearchAfterItsFirstPlayout) {
       SearchLine line;
       fresh.Run(b, level, limits, line);
       EXPECT_EQ(fresh.Playouts(), 1);
-      SearchBoard replay = b;
+      BitBoard replay = b;
       EXPECT_GT(line.score, 0);
       EXPECT_EQ(PlayLine(replay, line.presses), line.score);
     }
@@ -182,8 +180,8 @@ TEST(SearchPlay, CancelEndsAnHourLongSearchAfterItsFirstPlayout) {
 }
 
 // Under the benchmark's rules, on the parallel deeper search, with no limit given: one pass a
-// press, and the line scores on a plain replay what the solver says: two groups, either first,
-// and the board is clear for 1000 more.
+// press, and the line scores what the solver says: two groups, either first, and the board is
+// clear for 1000 more.
 TEST(SearchPlay, BenchmarkSolveWithoutLimitsEndsAndClears) {
   const char* rows[] = {"AAAA", "ABBA", "ABBA", "AAAA"};
   SearchBoard b(SearchRules::kBenchmark, 4, 4);
@@ -196,10 +194,10 @@ TEST(SearchPlay, BenchmarkSolveWithoutLimitsEndsAndClears) {
   const Solution s = Solve(b, options);
   ASSERT_EQ(s.moves.size(), 2u);
   EXPECT_EQ(s.total, (4 - 2) * (4 - 2) + (12 - 2) * (12 - 2) + 1000);
-  SearchBoard replay = b;
+  BitBoard replay(b);
   for (const SolvedMove& m : s.moves) {
-    CellMask cells;
-    const int size = Select(replay, replay.IndexOfCell(m.column, m.row), cells);
+    BoardBits cells;
+    const int size = SelectOn(replay, replay.IndexOfCell(m.column, m.row), cells);
     ASSERT_EQ(size, m.size);
     ASSERT_EQ(replay.Remove(cells, size), m.points);
   }

@@ -11,24 +11,25 @@
 #include <vector>
 
 #include "engine/MatchEngine.h"
+#include "engine/search/BitBoard.h"
+#include "engine/search/BitGroupScan.h"
 #include "engine/search/SearchBoard.h"
 #include "engine/search/SearchMoves.h"
 
 namespace {
 
-CellMask EngineMarks(const MatchEngine& e, const SearchBoard& b) {
-  CellMask m;
+BitBoard Bits(const MatchEngine& e) { return BitBoard(SearchBoard::FromEngine(e)); }
+
+BoardBits EngineMarks(const MatchEngine& e, const BitBoard& b) {
+  BoardBits m;
   m.Clear();
   for (int c = 1; c <= e.fBoardX; c++)
     for (int r = 1; r <= e.fBoardY; r++)
-      if (e.fSelectList[c][r] > 0) {
-        const int i = b.IndexOfCell(c, r);
-        m.lanes[i / SearchBoard::kStride] |= uint16_t(1u << i % SearchBoard::kStride);
-      }
+      if (e.fSelectList[c][r] > 0) m.Set(b.IndexOfCell(c, r));
   return m;
 }
 
-bool Contains(const std::vector<CellMask>& list, const CellMask& m) {
+bool Contains(const std::vector<BoardBits>& list, const BoardBits& m) {
   return std::find(list.begin(), list.end(), m) != list.end();
 }
 
@@ -41,27 +42,27 @@ struct Tally {
 // Every cell pressed on the engine's board and on the search's; then the distinct selections
 // against the move generator's.
 void CheckEveryPress(MatchEngine& e, MoveFinder& finder, Tally& tally) {
-  const SearchBoard b = SearchBoard::FromEngine(e);
-  std::vector<CellMask> distinct;
-  CellMask joined[6];  // by kind: the cells of groups of two or more
-  for (CellMask& m : joined) m.Clear();
+  const BitBoard b = Bits(e);
+  std::vector<BoardBits> distinct;
+  BoardBits joined[6];  // by kind: the cells of groups of two or more
+  for (BoardBits& m : joined) m.Clear();
   for (int c = 1; c <= e.fBoardX; c++) {
     for (int r = 1; r <= e.fBoardY; r++) {
       e.BuildList(c, r);
       e.TotalSelected();
-      const CellMask engine = EngineMarks(e, b);
+      const BoardBits engine = EngineMarks(e, b);
       const int engineSize = e.fHilighted ? e.fSelectCount : 0;
       e.ClearSelectList();
       e.fHilighted = false;
 
-      CellMask cells;
-      const int size = Select(b, b.IndexOfCell(c, r), cells);
+      BoardBits cells;
+      const int size = SelectOn(b, b.IndexOfCell(c, r), cells);
       ASSERT_EQ(size, engineSize) << "press " << c << "," << r;
       ASSERT_TRUE(cells == engine) << "press " << c << "," << r;
-      CellMask whole;
-      const int group = FloodGroup(b, b.IndexOfCell(c, r), whole);
-      for (int l = 0; l < CellMask::kLanes; l++)
-        joined[b.Kind(b.IndexOfCell(c, r))].lanes[l] |= whole.lanes[l];
+      BoardBits whole;
+      const int group = b.FloodGroup(b.IndexOfCell(c, r), whole);
+      for (int j = 0; j < BoardBits::kWords; j++)
+        joined[b.KindAt(b.IndexOfCell(c, r))].words[j] |= whole.words[j];
       tally.presses++;
       tally.cutShort += size < group;
       if (size > 0 && !Contains(distinct, cells)) distinct.push_back(cells);
@@ -69,13 +70,13 @@ void CheckEveryPress(MatchEngine& e, MoveFinder& finder, Tally& tally) {
   }
   // The joined cells without a fill, sparing each kind in turn.
   for (int spared = 0; spared <= 5; spared++) {
-    CellMask expected;
+    BoardBits expected;
     expected.Clear();
     for (int kind = 1; kind <= 5; kind++)
       if (kind != spared)
-        for (int l = 0; l < CellMask::kLanes; l++) expected.lanes[l] |= joined[kind].lanes[l];
-    CellMask found;
-    JoinedCells(b, spared, found);
+        for (int j = 0; j < BoardBits::kWords; j++) expected.words[j] |= joined[kind].words[j];
+    BoardBits found;
+    b.Joined(spared, found);
     ASSERT_TRUE(found == expected) << "sparing " << spared;
   }
   std::vector<SearchMove> moves;
@@ -83,22 +84,22 @@ void CheckEveryPress(MatchEngine& e, MoveFinder& finder, Tally& tally) {
   ASSERT_EQ(moves.size(), distinct.size());
   for (const SearchMove& m : moves) {
     ASSERT_TRUE(Contains(distinct, m.cells));
-    CellMask pressed;
-    ASSERT_EQ(Select(b, m.press, pressed), m.size);
+    BoardBits pressed;
+    ASSERT_EQ(SelectOn(b, m.press, pressed), m.size);
     ASSERT_TRUE(pressed == m.cells) << "the move's cell makes another selection";
   }
   // More moves than groups: a group whose loops give different presses different selections.
-  GroupScan scan;
+  BitGroupScan scan;
   scan.Scan(b);
   tally.cellMatters += int(moves.size()) - scan.count;
 }
 
-// The moves of an incremental search after a removal must be those of a search afresh; only
-// their order may differ.
+// The moves of a finder with shapes cached must be those of one with nothing cached; only their
+// order may differ.
 void ExpectSameMoves(std::vector<SearchMove> a, std::vector<SearchMove> b) {
   auto order = [](const SearchMove& x, const SearchMove& y) {
     return x.press != y.press ? x.press < y.press
-                              : memcmp(x.cells.lanes, y.cells.lanes, sizeof(x.cells.lanes)) < 0;
+                              : memcmp(x.cells.words, y.cells.words, sizeof(x.cells.words)) < 0;
   };
   std::sort(a.begin(), a.end(), order);
   std::sort(b.begin(), b.end(), order);
@@ -121,16 +122,13 @@ void Deal(MatchEngine& e, std::mt19937& random, int kinds) {
 TEST(SearchSelection, EqualsTheEngineOnEveryPressOfRandomGames) {
   std::mt19937 random(2026);
   MatchEngine e;
-  MoveFinder finder;
-  MoveFinder incremental;  // told only which columns each removal touched
+  MoveFinder finder;  // its cache carried from position to position
   Tally tally;
   // Five kinds as the game deals, then fewer for the large looped groups.
   for (int kinds : {5, 5, 5, 5, 4, 4, 3, 3, 2, 1}) {
     for (int game = 0; game < 3; game++) {
       Deal(e, random, kinds);
-      SearchBoard b = SearchBoard::FromEngine(e);
-      std::vector<SearchMove> found;
-      incremental.Find(b, found);
+      BitBoard b = Bits(e);
       while (!e.GameOver()) {
         ASSERT_NO_FATAL_FAILURE(CheckEveryPress(e, finder, tally));
         if (HasFatalFailure()) return;
@@ -144,13 +142,8 @@ TEST(SearchSelection, EqualsTheEngineOnEveryPressOfRandomGames) {
         ASSERT_EQ(e.fSelectCount, m.size);
         e.PressCell(column, row);
         ASSERT_EQ(b.Remove(m.cells, m.size), e.fCurrentPlay);
-        ASSERT_TRUE(b == SearchBoard::FromEngine(e)) << "the boards part after a removal";
+        ASSERT_TRUE(b == Bits(e)) << "the boards part after a removal";
         ASSERT_EQ(b.HasMove(), !e.GameOver());
-        incremental.Find(b, found, ChangedColumns::After(m.cells));
-        std::vector<SearchMove> afresh;
-        finder.Find(b, afresh);
-        ASSERT_NO_FATAL_FAILURE(ExpectSameMoves(found, afresh));
-        if (HasFailure()) return;
       }
     }
   }
@@ -162,12 +155,13 @@ TEST(SearchSelection, EqualsTheEngineOnEveryPressOfRandomGames) {
 // Under the benchmark's rules a group is every joined cell, loops or not, and scores (n - 2)^2
 // with 1000 more for the last group.
 TEST(SearchSelection, BenchmarkRulesTakeTheWholeGroup) {
-  SearchBoard b(SearchRules::kBenchmark, 15, 15);
+  SearchBoard full(SearchRules::kBenchmark, 15, 15);
   for (int c = 0; c < 15; c++)
-    for (int r = 0; r < 15; r++) b.Put(c, r, 1);
-  b.Settle();
-  CellMask cells;
-  ASSERT_EQ(Select(b, SearchBoard::Index(7, 7), cells), 225);
+    for (int r = 0; r < 15; r++) full.Put(c, r, 1);
+  full.Settle();
+  BitBoard b(full);
+  BoardBits cells;
+  ASSERT_EQ(SelectOn(b, BitBoard::Index(7, 7), cells), 225);
   EXPECT_EQ(b.Remove(cells, 225), 223 * 223 + 1000);
   EXPECT_EQ(b.Pieces(), 0);
   EXPECT_FALSE(b.HasMove());
@@ -192,14 +186,15 @@ TEST(SearchSelection, ShapeCacheKeepsToItsLimit) {
     for (int c = 0; c < 25; c++)
       for (int r = 0; r < 12; r++) b.Put(c, r, int(random() % 2u) + 1);
     b.Settle();
+    const BitBoard bits(b);
     std::vector<SearchMove> moves;
-    bounded.Find(b, moves);
+    bounded.Find(bits, moves);
     ASSERT_LE(bounded.CacheBytes(), kLimit);
     turns += bounded.CacheBytes() < held;
     held = bounded.CacheBytes();
     heapMost = std::max(heapMost, size_t(mallinfo2().uordblks));
     std::vector<SearchMove> afresh;
-    MoveFinder().Find(b, afresh);
+    MoveFinder().Find(bits, afresh);
     ASSERT_NO_FATAL_FAILURE(ExpectSameMoves(moves, afresh));
     if (HasFailure()) return;
   }
