@@ -128,7 +128,6 @@ bool FontPathCache::Load(size_t count, std::vector<Face>* faces,
     (face ? found : extra).push_back({line.substr(path), int(index)});
   }
   if (found.size() != count || at != text.size()) return false;
-  if (!extra.empty() && fallbacks == nullptr) return false;
   // The face lines are written again from the files as they are now: any difference is a
   // changed file, or damage that the parse above let through (a sign, leading zeros).
   std::string expected = preamble;

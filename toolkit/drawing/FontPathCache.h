@@ -26,7 +26,7 @@ public:
 
   // The `count` remembered faces, if the cache file is whole and every file it names (fonts
   // and configuration alike) is unchanged; with them, into `fallbacks` if it is not null, the
-  // faces remembered for the characters those lack (none where that is null).
+  // faces remembered for the characters those lack.
   bool Load(size_t count, std::vector<Face>* faces,
             std::vector<Face>* fallbacks = nullptr) const;
 
