@@ -282,6 +282,31 @@ TEST_F(FontEngineCache, ADamagedCacheIsReplacedByFontconfigsAnswer) {
   EXPECT_TRUE(FontPathCache(file).Load(2, &faces));
 }
 
+// fontconfig's main configuration a FIFO that nobody writes: its open() waits for good. Text
+// waits for it the limit, no more, and is drawn with the faces the build knows; when fontconfig
+// answers at last, what it found is dropped and the faces drawn with stay.
+TEST_F(FontEngineCache, AFontconfigThatDoesNotAnswerIsWaitedForTheLimitAndNoMore) {
+  const std::string fifo = fDir + "/fonts.conf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  setenv("FONTCONFIG_FILE", fifo.c_str(), 1);
+  testing::internal::CaptureStderr();
+  const float width = be_plain_font->StringWidth("High Scores");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_GE(FontEngine::LoadMilliseconds(), FontEngine::kLoadLimitMs);
+  EXPECT_EQ(said, std::string("zorvane: the system's fonts were not found within 2 s; text is "
+                              "drawn with ") + kPlainFile + "\n");
+  EXPECT_GT(width, 30);
+  EXPECT_GT(be_bold_font->StringWidth("High Scores"), width);
+
+  const int fd = open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const std::string empty = "<fontconfig></fontconfig>\n";
+  EXPECT_EQ(write(fd, empty.data(), empty.size()), ssize_t(empty.size()));
+  close(fd);
+  usleep(100000);  // time for its answer to come, and be dropped
+  EXPECT_EQ(be_plain_font->StringWidth("High Scores"), width);
+}
+
 // Text with characters the game's faces lack (kana here): fontconfig is asked once for a face
 // that has them, while the cache stands for the game's faces, and its answer is remembered
 // beside them; a remembered fallback that has them is opened without fontconfig.
