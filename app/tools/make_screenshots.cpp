@@ -4,8 +4,9 @@
 // Usage: make_screenshots OUT_DIR [LANGUAGE CATALOG_DIR]
 //   without a language: OUT_DIR/board.png and OUT_DIR/scores.png, in English, with the name
 //   "Player One" saved;
-//   with one: OUT_DIR/LANGUAGE-board.png, -file-menu.png, -options-menu.png and -scores.png,
-//   the texts from CATALOG_DIR/LANGUAGE/LC_MESSAGES/zorvane.mo, the default name saved.
+//   with one: OUT_DIR/LANGUAGE-board.png, -file-menu.png, -options-menu.png, -name-entry.png
+//   and -scores.png, the texts from CATALOG_DIR/LANGUAGE/LC_MESSAGES/zorvane.mo, the default
+//   name saved.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -131,6 +132,9 @@ int TakeScreenshots(const std::filesystem::path& out, const std::string& prefix)
   }
   window->Unlock();
   if (save == BPoint()) return Fail("the game's end did not offer its score for a name");
+  app->WaitIdle();
+  if (!prefix.empty() && !app->SavePng(kTitle, (out / (prefix + "name-entry.png")).string().c_str()))
+    return Fail("cannot write the name entry's picture");
   app->Click(kTitle, save);
   app->WaitIdle();
   const std::string table = (out / (prefix + "scores.png")).string();
