@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Application1.h"
+#include "app/CatalogTexts.h"
 #include "toolkit/app/AppInfo.h"
 #include "toolkit/app/Catalog.h"
 
@@ -25,6 +26,8 @@ std::string CatalogFolder() {
 int main() {
   // Before any thread starts: choosing the language may set the environment.
   Catalog::Open("zorvane", CatalogFolder().c_str());
+  // Every character of those texts is found a face before the window needs one.
+  ExpectCatalogTexts();
   // Without a display the application's constructor ends the program with status 1.
   new Application1();
   be_app->Run();

@@ -70,6 +70,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 # Computed from the executable's libraries, with their versions.
 [[ $depends =~ libsdl2-2.0-0\ \(\>= && $depends =~ libc6\ \(\>= ]] ||
   fail "the dependencies are not those of the executable's libraries: $depends"
+# And the faces its catalogs' scripts need, which no library names.
+[[ $depends =~ fonts-dejavu-core && $depends =~ fonts-wqy-microhei ]] ||
+  fail "the dependencies name no font for Latin and for Chinese, Japanese and Korean: $depends"
 dpkg-deb -c "$deb" | awk '{print substr($6, 2)}' | grep -v '/$' | sort >"$out/files.txt"
 expected=(/usr/games/zorvane /usr/games/zorvane-solve "/usr/share/applications/$app_id.desktop"
           "/usr/share/metainfo/$app_id.metainfo.xml" /usr/share/man/man6/zorvane.6.gz

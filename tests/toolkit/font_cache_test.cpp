@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -73,6 +74,18 @@ TEST_F(FontPathCacheTest, RemembersTheFacesAndTheirOrder) {
   EXPECT_EQ(loaded[0].index, 2);
   EXPECT_EQ(loaded[1].file, saved[1].file);
   EXPECT_FALSE(cache.Load(3, &loaded));  // a cache of two faces cannot answer for three
+
+  // The fallbacks found for what those faces lack come after them, in their order.
+  const std::vector<FontPathCache::Face> more = {{Font("cjk.ttc"), 1}, {Font("other.ttf"), 0}};
+  ASSERT_TRUE(cache.Save(saved, more));
+  std::vector<FontPathCache::Face> fallbacks;
+  ASSERT_TRUE(cache.Load(2, &loaded, &fallbacks));
+  EXPECT_EQ(loaded[1].file, saved[1].file);
+  ASSERT_EQ(fallbacks.size(), 2u);
+  EXPECT_EQ(fallbacks[0].file, more[0].file);
+  EXPECT_EQ(fallbacks[0].index, 1);
+  EXPECT_EQ(fallbacks[1].file, more[1].file);
+  EXPECT_FALSE(cache.Load(3, &loaded, &fallbacks));  // a fallback is no face of the game's
 }
 
 TEST_F(FontPathCacheTest, AnyChangeToAFontOrToTheConfigurationMakesItStale) {
@@ -267,6 +280,61 @@ TEST_F(FontEngineCache, ADamagedCacheIsReplacedByFontconfigsAnswer) {
   EXPECT_EQ(FontEngine::FontconfigLoads(), 1);
   std::vector<FontPathCache::Face> faces;
   EXPECT_TRUE(FontPathCache(file).Load(2, &faces));
+}
+
+// fontconfig's main configuration a FIFO that nobody writes: its open() waits for good. Text
+// waits for it the limit, no more, and is drawn with the faces the build knows; when fontconfig
+// answers at last, what it found is dropped and the faces drawn with stay.
+TEST_F(FontEngineCache, AFontconfigThatDoesNotAnswerIsWaitedForTheLimitAndNoMore) {
+  const std::string fifo = fDir + "/fonts.conf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  setenv("FONTCONFIG_FILE", fifo.c_str(), 1);
+  testing::internal::CaptureStderr();
+  const float width = be_plain_font->StringWidth("High Scores");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_GE(FontEngine::LoadMilliseconds(), FontEngine::kLoadLimitMs);
+  EXPECT_EQ(said, std::string("zorvane: the system's fonts were not found within 2 s; text is "
+                              "drawn with ") + kPlainFile + "\n");
+  EXPECT_GT(width, 30);
+  EXPECT_GT(be_bold_font->StringWidth("High Scores"), width);
+
+  const int fd = open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const std::string empty = "<fontconfig></fontconfig>\n";
+  EXPECT_EQ(write(fd, empty.data(), empty.size()), ssize_t(empty.size()));
+  close(fd);
+  usleep(100000);  // time for its answer to come, and be dropped
+  EXPECT_EQ(be_plain_font->StringWidth("High Scores"), width);
+}
+
+// Text with characters the game's faces lack (kana here): fontconfig is asked once for a face
+// that has them, while the cache stands for the game's faces, and its answer is remembered
+// beside them; a remembered fallback that has them is opened without fontconfig.
+constexpr const char* kKana = "\xe3\x81\x82\xe3\x81\x84";  // あい
+constexpr const char* kCjkFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+TEST_F(FontEngineCache, TextTheFacesLackIsLookedUpOnceAndItsFaceRemembered) {
+  const std::string plain = Font("plain.ttf", ReadFile(kPlainFile));
+  const FontPathCache cache(FontPathCache::DefaultFile());
+  ASSERT_TRUE(cache.Save({{plain, 0}, {plain, 0}}));
+  FontEngine::ExpectText(kKana, strlen(kKana));
+  EXPECT_TRUE(FontEngine::MissingCharacters(0, kKana, strlen(kKana)).empty());
+  EXPECT_EQ(FontEngine::FontconfigLoads(), 1);
+  std::vector<FontPathCache::Face> faces, fallbacks;
+  ASSERT_TRUE(cache.Load(2, &faces, &fallbacks));
+  EXPECT_EQ(faces[0].file, plain);  // the game's faces stand as they were
+  ASSERT_FALSE(fallbacks.empty());
+  EXPECT_NE(fallbacks[0].file, plain);
+}
+
+TEST_F(FontEngineCache, ARememberedFallbackThatHasTheTextIsOpenedWithoutFontconfig) {
+  if (access(kCjkFile, R_OK) != 0) GTEST_SKIP() << kCjkFile << " is not installed";
+  const std::string plain = Font("plain.ttf", ReadFile(kPlainFile));
+  const std::string cjk = Font("cjk.ttc", ReadFile(kCjkFile));
+  ASSERT_TRUE(FontPathCache(FontPathCache::DefaultFile()).Save({{plain, 0}, {plain, 0}}, {{cjk, 0}}));
+  FontEngine::ExpectText(kKana, strlen(kKana));
+  EXPECT_TRUE(FontEngine::MissingCharacters(1, kKana, strlen(kKana)).empty());
+  EXPECT_EQ(FontEngine::FontconfigLoads(), 0);
 }
 
 // FIFOs nobody writes, put where the cache or a face named in it should be: neither is waited

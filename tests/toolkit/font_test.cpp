@@ -234,6 +234,39 @@ TEST(Text, ThreadsDrawingAtOnceGetTheSameGlyphs) {
   }
 }
 
+TEST(Text, ACharacterTheFaceLacksIsDrawnFromAFaceThatHasItAtTheSameSizeOnTheBaseline) {
+  // DejaVu Sans has Latin, Cyrillic and Greek, but no kana, ideographs or Hangul: those come
+  // from another face. A character no face has (U+0378, unassigned) is the one box left.
+  const std::string scripts = "A\xd0\x96\xce\xa9 \xe3\x81\x82\xe4\xb8\xad\xed\x95\x9c\n";  // AЖΩ あ中한
+  const std::string unassigned = "\xcd\xb8";
+  const std::string twice = scripts + unassigned + "A" + unassigned;
+  for (int face : {0, 1}) {
+    EXPECT_TRUE(FontEngine::MissingCharacters(face, scripts.data(), scripts.size()).empty());
+    EXPECT_EQ(FontEngine::MissingCharacters(face, twice.data(), twice.size()),
+              std::vector<uint32>{0x378});
+  }
+
+  const BFont plain20(BFont::kPlain, 20), bold20(BFont::kBold, 20);
+  Canvas kana = Blank(60, 40), box = Blank(60, 40), bold = Blank(60, 40);
+  const float advance = Draw(kana, "\xe3\x81\x82", BPoint(5, 28), plain20);
+  Draw(box, unassigned.c_str(), BPoint(5, 28), plain20);
+  Draw(bold, "\xe3\x81\x82", BPoint(5, 28), bold20);
+  const Ink ink = FindInk(kana);
+  EXPECT_GE(advance, 18);  // a full-width character at 20 pixels
+  EXPECT_LE(advance, 22);
+  EXPECT_GE(ink.bottom, 28 - 3);  // standing on the baseline, as "A" does
+  EXPECT_LE(ink.bottom, 28 + 2);
+  EXPECT_GE(ink.bottom - ink.top + 1, 14);
+  EXPECT_LE(ink.bottom - ink.top + 1, 22);
+  EXPECT_FALSE(std::equal(kana.Bits(), kana.Bits() + 60 * 40, box.Bits()));
+  // No face has a bold kana here: the plain one is made bold.
+  EXPECT_GT(FindInk(bold).count, ink.count);
+  // The line's measures stay the game's own face's.
+  font_height height;
+  plain20.GetHeight(&height);
+  EXPECT_LT(height.ascent, 20);
+}
+
 TEST(Text, FacesLoadedOnTheHelperThreadServeEveryThreadThatWaitsForThem) {
   // Each test runs in a process of its own, so the faces are not loaded yet: these threads
   // ask for text while the helper is still at it.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 #include "toolkit/storage/BFile.h"
@@ -74,9 +75,16 @@ std::string Preamble() {
   return text;
 }
 
-std::string FaceLine(const FontPathCache::Face& face) {
-  return "face " + std::to_string(face.index) + " " + FileState(face.file) + " " + face.file + "\n";
+// A face line: "face" for the faces asked for, "fallback" for those remembered beside them.
+std::string FaceLine(const char* kind, const FontPathCache::Face& face) {
+  return std::string(kind) + " " + std::to_string(face.index) + " " + FileState(face.file) + " " +
+         face.file + "\n";
 }
+
+constexpr const char* kFace = "face";
+constexpr const char* kFallback = "fallback";
+// Far more than any lookup gives; a longer list is not ours.
+constexpr size_t kMaxFallbacks = 16;
 
 bool ReadAll(const std::string& path, std::string* text) {
   return ReadPlainFile(path.c_str(), kMaxBytes, text) == B_OK;
@@ -88,14 +96,15 @@ FontPathCache::FontPathCache(std::string file) : fFile(std::move(file)) {}
 
 std::string FontPathCache::DefaultFile() { return GameCachePath("fonts"); }
 
-bool FontPathCache::Load(size_t count, std::vector<Face>* faces) const {
+bool FontPathCache::Load(size_t count, std::vector<Face>* faces,
+                         std::vector<Face>* fallbacks) const {
   std::string text;
   if (fFile.empty() || !ReadAll(fFile, &text)) return false;
   // The preamble is compared whole: any change of environment or configuration, or any
   // damage to those lines, makes the cache useless.
   const std::string preamble = Preamble();
   if (text.compare(0, preamble.size(), preamble) != 0) return false;
-  std::vector<Face> found;
+  std::vector<Face> found, extra;
   size_t at = preamble.size();
   for (;;) {
     const size_t end = text.find('\n', at);
@@ -103,29 +112,35 @@ bool FontPathCache::Load(size_t count, std::vector<Face>* faces) const {
     const std::string line = text.substr(at, end - at);
     at = end + 1;
     if (line == kEnd) break;
-    if (line.compare(0, 5, "face ") != 0 || found.size() == count) return false;
+    // The faces asked for come first, every one of them, and the fallbacks after.
+    const bool face = found.size() < count;
+    const std::string kind = std::string(face ? kFace : kFallback) + " ";
+    if (line.compare(0, kind.size(), kind) != 0 || extra.size() == kMaxFallbacks) return false;
+    const char* number = line.c_str() + kind.size();
     char* rest = nullptr;
     errno = 0;
-    const long index = strtol(line.c_str() + 5, &rest, 10);
-    if (errno != 0 || rest == line.c_str() + 5 || *rest != ' ' || index < 0 || index > 0xFFFF)
-      return false;
+    const long index = strtol(number, &rest, 10);
+    if (errno != 0 || rest == number || *rest != ' ' || index < 0 || index > 0xFFFF) return false;
     // The path runs from the first '/' (the file's state before it has none) to the end of
     // the line, so spaces in it are fine.
     const size_t path = line.find('/', size_t(rest - line.c_str()));
     if (path == std::string::npos) return false;
-    found.push_back({line.substr(path), int(index)});
+    (face ? found : extra).push_back({line.substr(path), int(index)});
   }
   if (found.size() != count || at != text.size()) return false;
   // The face lines are written again from the files as they are now: any difference is a
   // changed file, or damage that the parse above let through (a sign, leading zeros).
   std::string expected = preamble;
-  for (const Face& face : found) expected += FaceLine(face);
+  for (const Face& face : found) expected += FaceLine(kFace, face);
+  for (const Face& face : extra) expected += FaceLine(kFallback, face);
   if (expected + kEnd + "\n" != text) return false;
   *faces = std::move(found);
+  if (fallbacks != nullptr) *fallbacks = std::move(extra);
   return true;
 }
 
-bool FontPathCache::Save(const std::vector<Face>& faces) const {
+bool FontPathCache::Save(const std::vector<Face>& faces,
+                         const std::vector<Face>& fallbacks) const {
   if (fFile.empty()) return false;
   for (const char* name : kEnvironment) {
     if (!OneLine(Env(name))) return false;
@@ -133,12 +148,15 @@ bool FontPathCache::Save(const std::vector<Face>& faces) const {
   for (const std::string& file : ConfigurationFiles()) {
     if (!OneLine(file)) return false;
   }
+  if (fallbacks.size() > kMaxFallbacks) return false;
   std::string text = Preamble();
-  for (const Face& face : faces) {
-    if (!Absolute(face.file) || !OneLine(face.file) || face.index < 0 ||
-        FileState(face.file)[0] != 'f')
-      return false;
-    text += FaceLine(face);
+  for (const std::vector<Face>* list : {&faces, &fallbacks}) {
+    for (const Face& face : *list) {
+      if (!Absolute(face.file) || !OneLine(face.file) || face.index < 0 ||
+          FileState(face.file)[0] != 'f')
+        return false;
+      text += FaceLine(list == &faces ? kFace : kFallback, face);
+    }
   }
   text += std::string(kEnd) + "\n";
   const size_t slash = fFile.rfind('/');

@@ -25,13 +25,16 @@ public:
   static std::string DefaultFile();
 
   // The `count` remembered faces, if the cache file is whole and every file it names (fonts
-  // and configuration alike) is unchanged.
-  bool Load(size_t count, std::vector<Face>* faces) const;
+  // and configuration alike) is unchanged; with them, into `fallbacks` if it is not null, the
+  // faces remembered for the characters those lack.
+  bool Load(size_t count, std::vector<Face>* faces,
+            std::vector<Face>* fallbacks = nullptr) const;
 
-  // Replaces the cache file (creating its directories) with these faces and the present state
-  // of their files and of the configuration; false if it could not, or if a face cannot be
-  // remembered (a relative path, a line break in it, a file that is not there).
-  bool Save(const std::vector<Face>& faces) const;
+  // Replaces the cache file (creating its directories) with these faces, the fallbacks after
+  // them, and the present state of their files and of the configuration; false if it could
+  // not, or if a face cannot be remembered (a relative path, a line break in it, a file that
+  // is not there).
+  bool Save(const std::vector<Face>& faces, const std::vector<Face>& fallbacks = {}) const;
 
 private:
   std::string fFile;
