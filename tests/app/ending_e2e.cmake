@@ -32,10 +32,15 @@ endif()
 if(TARGET zorvane AND X11_FOUND AND ZV_XVFB AND ZV_XDOTOOL)
   add_executable(x11_burst ${CMAKE_CURRENT_LIST_DIR}/e2e/x11_burst.cpp)
   target_link_libraries(x11_burst PRIVATE X11::X11)
+  # The pointer at the screen's centre is inside the window on the small screen, outside it on
+  # the large one.
   add_test(NAME burst_e2e
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/burst_e2e.sh $<TARGET_FILE:zorvane>
       $<TARGET_FILE:x11_burst> ${CMAKE_BINARY_DIR}/e2e-burst)
-  set_tests_properties(burst_e2e PROPERTIES LABELS e2e TIMEOUT 240)
+  add_test(NAME burst_e2e_large_screen
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/burst_e2e.sh $<TARGET_FILE:zorvane>
+      $<TARGET_FILE:x11_burst> ${CMAKE_BINARY_DIR}/e2e-burst-large 1920x1080x24)
+  set_tests_properties(burst_e2e burst_e2e_large_screen PROPERTIES LABELS e2e TIMEOUT 240)
 endif()
 
 # Whatever holds a file or the display, the game starts, and a signal ends it within a second.

@@ -138,6 +138,16 @@ char ControlCharacter(const SDL_Keysym& key) {
 // Keys, text and the mouse: what a burst from the display is made of.
 bool IsInput(uint32 type) { return type >= SDL_KEYDOWN && type <= SDL_MOUSEWHEEL; }
 
+// The pointer entering or leaving a window, which SDL has taken into its own state before it
+// queues the event, and nothing here uses. A burst makes them in numbers: SDL grabs the
+// pointer for each press and lets it go at the release, and when the pointer itself lies
+// outside the window each grab and each release brings a crossing, two per click, all
+// queued behind the burst in SDL's queue, whose entries SDL keeps for good.
+bool IsCrossing(const SDL_Event& e) {
+  return e.type == SDL_WINDOWEVENT &&
+         (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE);
+}
+
 // Copies `width` x `height` pixels, each as a `scale` x `scale` block, into rows `pitch` bytes apart.
 void CopyScaled(const uint32* source, int sourceStride, int width, int height, int scale,
                 void* target, int pitch) {
@@ -696,6 +706,7 @@ SdlBackend::Window* SdlBackend::ForSdlWindow(uint32 sdlId) {
 }
 
 int SdlBackend::DivertInput(void* backend, SDL_Event* e) {
+  if (IsCrossing(*e)) return 0;
   if (!IsInput(e->type)) return 1;
   auto* self = static_cast<SdlBackend*>(backend);
   std::lock_guard<std::mutex> lock(self->fInputLock);
