@@ -6,6 +6,7 @@
 
 #include "app/MessageCodes.h"
 #include "app/WindowIcon.h"
+#include "engine/MatchEngine.h"
 #include "toolkit/app/Catalog.h"
 #include "toolkit/interface/BAlert.h"
 #include "toolkit/interface/BApplication.h"
@@ -20,12 +21,13 @@
 namespace {
 
 // The About box's text: the name and version as they are, the other lines in the player's
-// language.
+// language: who made the game, and where to write and to read about it. Both hold for every
+// install: each has the manual page, while only a player's own has a README in its folder.
 std::string AboutText() {
   std::string text = "Zorvane Game v1.0\n";
   text += Catalog::Text("Made by the Zorvane Vovodid team");
   text += "\n";
-  text += Catalog::Text("How to play: README.md in the game's folder");
+  text += Catalog::Text("Contact: team@zorvanevovodid.org · man zorvane");
   text += "\n";
   text += Catalog::Text("See ReadMe for details!");
   return text;
@@ -41,7 +43,7 @@ MatchWindow::MatchWindow()
   // Both content views get this frame; it reaches past the window's bottom-right corner.
   BRect contentFrame(0, 20, 610, 350);
 
-  fScoreView = new ScoreView(contentFrame, 25, 12);
+  fScoreView = new ScoreView(contentFrame, MatchEngine::kColumns, MatchEngine::kRows);
   fScoreView->Hide();
 
   fMatchView = new MatchView(contentFrame);

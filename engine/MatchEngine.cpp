@@ -7,8 +7,8 @@
 
 MatchEngine::MatchEngine() {
   fHilighted = false;
-  fBoardX = 25;
-  fBoardY = 12;
+  fBoardX = kColumns;
+  fBoardY = kRows;
   fSelectCount = 0;
   fTotalScore = 0;
   fGameOver = false;

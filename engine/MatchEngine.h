@@ -5,6 +5,10 @@
 
 class MatchEngine {
 public:
+  // The board's size, named once: everything that loops over it or holds it counts from here.
+  static constexpr int32_t kColumns = 25;
+  static constexpr int32_t kRows = 12;
+
   MatchEngine();
   virtual ~MatchEngine();
 
@@ -41,12 +45,12 @@ public:
   bool fHilighted;
   int32_t fSelectCount;
   // Planes indexed [column][row]; column 0 and row 0 hold no cell, so cells count from 1.
-  int32_t fBoard[26][13];
-  int32_t fUndoBoard[26][13];
-  int32_t fSelectList[26][13];
-  int32_t fFirstBoard[26][13];
-  int32_t fBoardX;
-  int32_t fBoardY;
+  int32_t fBoard[kColumns + 1][kRows + 1];
+  int32_t fUndoBoard[kColumns + 1][kRows + 1];
+  int32_t fSelectList[kColumns + 1][kRows + 1];
+  int32_t fFirstBoard[kColumns + 1][kRows + 1];
+  int32_t fBoardX;  // kColumns
+  int32_t fBoardY;  // kRows
   int32_t fTotalScore;
   int32_t fCurrentPlay;
 

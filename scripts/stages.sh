@@ -14,23 +14,26 @@ zv_logs=${zv_logs:-}
 
 zv_stage() { printf '\n==== %s ====\n' "$*"; }
 
+# The suite's trees ask for their tests (and the plain one for its benchmarks) outright, so that a
+# missing GoogleTest or Google Benchmark stops the build instead of leaving them out.
 # The sanitizer trees are built with -O1, as the sanitizers advise: unoptimised, painting alone
 # makes the soak several times slower, and the checks find the same faults.
 zv_build_plain() {
   zv_stage "build (warnings as errors)"
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WERROR=ON >/dev/null
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_WERROR=ON -DZV_TESTS=ON -DZV_BENCH=ON \
+    >/dev/null
   cmake --build build -j"$zv_jobs"
 }
 zv_build_asan() {
   zv_stage "build with AddressSanitizer and UndefinedBehaviorSanitizer"
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-    -DZV_WERROR=ON -DZV_SANITIZE=address,undefined >/dev/null
+    -DZV_WERROR=ON -DZV_SANITIZE=address,undefined -DZV_TESTS=ON >/dev/null
   cmake --build build-asan -j"$zv_jobs"
 }
 zv_build_tsan() {
   zv_stage "build with ThreadSanitizer"
   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-    -DZV_WERROR=ON -DZV_SANITIZE=thread >/dev/null
+    -DZV_WERROR=ON -DZV_SANITIZE=thread -DZV_TESTS=ON >/dev/null
   cmake --build build-tsan -j"$zv_jobs"
 }
 zv_build_fuzz() {

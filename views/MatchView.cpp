@@ -100,8 +100,8 @@ void MatchView::Press(int column, int row) {
 
 MatchView::Look MatchView::CurrentLook() {
   Look look;
-  for (int c = 0; c <= 25; c++) {
-    for (int r = 0; r <= 12; r++) {
+  for (int c = 0; c <= fBoardX; c++) {
+    for (int r = 0; r <= fBoardY; r++) {
       const bool outlined = fHilighted && fSelectList[c][r] > 0;
       look.cells[c][r] = fBoard[c][r] | (outlined ? 0x100 : 0);
     }

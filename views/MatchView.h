@@ -47,7 +47,7 @@ public:
 private:
   // What the board shows: each cell's piece and outline, and the points line's text.
   struct Look {
-    int32 cells[26][13];
+    int32 cells[kColumns + 1][kRows + 1];
     BString points;
   };
   Look CurrentLook();

@@ -11,7 +11,6 @@
 #include "toolkit/storage/BFile.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/storage/BPath.h"
-#include "toolkit/interface/BTextControl.h"
 #include "views/BesideExecutable.h"
 #include "views/ScoreFilePlace.h"
 #include "views/ViewMessages.h"
@@ -58,8 +57,8 @@ void ScoreView::MakeControls() {
   fOkButton = new BButton(BRect(260, 190, 320, 220), "HSOk", Catalog::Text("Ok"),
                           new BMessage(kMsgScoreOk), mode, flags);
   fNameControl =
-      new BTextControl(BRect(20, 270, 200, 295), "HSTxtControl", Catalog::Text("Enter Your Name"),
-                       DefaultName(), new BMessage(kMsgNameControl), mode, flags);
+      new NameField(BRect(20, 270, 200, 295), "HSTxtControl", Catalog::Text("Enter Your Name"),
+                    DefaultName(), new BMessage(kMsgNameControl), mode, flags);
 
   AddChild(fSaveButton);
   AddChild(fCancelButton);
@@ -67,7 +66,7 @@ void ScoreView::MakeControls() {
   AddChild(fNameControl);
 
   fNameControl->SetDivider(80.0f);
-  // What is typed is what the table keeps.
+  // What is typed is what the table keeps, but for the blanks at its ends.
   fNameControl->SetMaxBytes(kEnteredNameBytes);
 
   fSaveButton->Hide();

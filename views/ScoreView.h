@@ -3,11 +3,11 @@
 
 #include "toolkit/interface/BView.h"
 #include "views/HighScoreEntry.h"
+#include "views/NameField.h"
 
 class BButton;
 class BFile;
 class BPath;
-class BTextControl;
 
 // Modes of Display.
 enum : int32 {
@@ -17,8 +17,9 @@ enum : int32 {
 
 // Rows of the table, best first.
 constexpr int32 kHighScoreRows = 10;
-// The most bytes of a name the player enters that the table keeps, and so that the name field
-// takes: whole UTF-8 characters, two bytes of the row's field spare.
+// The most bytes of a name the player enters: whole UTF-8 characters, two bytes of the row's
+// field spare. The name field holds no more (typing stops there), so the table keeps the name
+// as it was shown; this is the one place that cuts an entered name.
 constexpr int32 kEnteredNameBytes = 14;
 // The file beside the executable that keeps the table between runs.
 constexpr const char* kHighScoreFileName = "High Scores.ZVN";
@@ -58,7 +59,7 @@ public:
   BButton* SaveButton() const { return fSaveButton; }
   BButton* CancelButton() const { return fCancelButton; }
   BButton* OkButton() const { return fOkButton; }
-  BTextControl* NameControl() const { return fNameControl; }
+  NameField* NameControl() const { return fNameControl; }
 
 private:
   void MakeControls();
@@ -82,6 +83,6 @@ private:
   BButton* fSaveButton;
   BButton* fCancelButton;
   BButton* fOkButton;
-  BTextControl* fNameControl;
+  NameField* fNameControl;
   HighScoreEntry fScores[kHighScoreRows];
 };

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "engine/MatchEngine.h"
 #include "toolkit/storage/BFile.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/storage/BPath.h"
 #include "toolkit/support/BString.h"
-#include "toolkit/interface/BTextControl.h"
 #include "toolkit/support/StatusFromErrno.h"
 #include "toolkit/support/Utf8.h"
 #include "views/ScoreView.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-// Names read from a file may use all of the field but the terminator (entered ones: the
-// header's kEnteredNameBytes).
+// A name may use all of the row's field but the terminator: the bound of every copy into it
+// (entered names are shorter, as the name field holds them to kEnteredNameBytes).
 constexpr size_t kStoredNameBytes = sizeof(HighScoreEntry::name) - 1;
 
 // Copies at most `maxBytes` of `name`, always terminated. A cut never splits a UTF-8
@@ -89,10 +90,10 @@ constexpr const char* kLockedElsewhere = "another program holds the file locked"
 
 void ScoreView::SetFreshRows() {
   for (HighScoreEntry& row : fScores) {
-    CopyName(&row, "TileMaster", kEnteredNameBytes);
+    CopyName(&row, "TileMaster", kStoredNameBytes);
     row.score = 100;
-    row.boardX = 25;
-    row.boardY = 12;
+    row.boardX = MatchEngine::kColumns;
+    row.boardY = MatchEngine::kRows;
   }
 }
 
@@ -198,7 +199,9 @@ bool ScoreView::IsAHighScore(int32 score) {
 }
 
 void ScoreView::AddToHighScore() {
-  const char* name = fNameControl->Text();
+  // Never longer than kEnteredNameBytes, which the field holds to; the blanks at its ends go,
+  // and a name of blanks alone is the empty name.
+  const std::string name = fNameControl->Name();
 
   // Another copy of the game may have saved since this table was read: the score goes into
   // the table on disk, and nobody else saves until it is written. A file that cannot be read
@@ -226,10 +229,10 @@ void ScoreView::AddToHighScore() {
 
   for (int32 j = kHighScoreRows - 2; j >= position; j--) fScores[j + 1] = fScores[j];
 
-  CopyName(&fScores[position], name, kEnteredNameBytes);
+  CopyName(&fScores[position], name.c_str(), kStoredNameBytes);
   fScores[position].score = fNewScore;
-  fScores[position].boardX = 25;
-  fScores[position].boardY = 12;
+  fScores[position].boardX = MatchEngine::kColumns;
+  fScores[position].boardY = MatchEngine::kRows;
 
   if (lock.Held()) SaveScores();
   else ReportUnsaved(ScorePath(), kLockedElsewhere);

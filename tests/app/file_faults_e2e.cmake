@@ -1,8 +1,7 @@
 # The real game against faults of its score file, on an Xvfb of its own: links in its place,
 # writes cut short, a full disk. Labelled xvfb like ending_e2e, so that the sanitizer run takes
-# it too. Uses the helpers of e2e.cmake and scores_e2e.cmake (score_probe).
-find_program(ZV_XVFB Xvfb)
-if(TARGET x11_close AND ZV_XVFB)
+# it too.
+if(TARGET x11_close AND TARGET score_probe)
   add_library(short_write_shim MODULE ${CMAKE_CURRENT_LIST_DIR}/e2e/short_write_shim.cpp)
   target_link_libraries(short_write_shim PRIVATE ${CMAKE_DL_LIBS})
   add_test(NAME file_faults_e2e

@@ -1,5 +1,6 @@
 // Options > Hint in the game's window: the group it shows, when it does nothing, and how a
 // pending hint gives way to the player's press, to a command and to the program's end.
+#include <chrono>
 #include <cstdlib>
 #include <future>
 #include <initializer_list>
@@ -18,6 +19,8 @@ namespace {
 // Long enough never to end while a test runs, so the hint is surely still pending. A broken
 // cancel shows as the hint's group appearing in the end, not as a hang.
 const HintBudget kPendingBudget{30.0, 0};
+// Far longer than a cancelled search takes to stop, far shorter than kPendingBudget.
+constexpr std::chrono::seconds kCalledOffWithin(1);
 // A fixed number of playouts: the same board gets the same answer here and in the window.
 const HintBudget kFixedBudget{60.0, 300};
 
@@ -203,7 +206,9 @@ TEST_F(HintSession, APressOrACommandMeanwhileCancelsIt) {
     Load(kSmall);
     AskHint();
     test.act();
-    fApp->WaitIdle();
+    // Called off, the search is over within a playout; one that goes on keeps the window busy
+    // for its whole budget.
+    ASSERT_TRUE(fApp->WaitIdle(kCalledOffWithin)) << "the search went on";
     EXPECT_FALSE(Hilighted());
     EXPECT_EQ(Board(), Drawn(kSmall));
   }

@@ -1,5 +1,4 @@
-# The real game under Xvfb played with keys alone, to a name saved and a new deal. Uses the
-# helpers of e2e.cmake and scores_e2e.cmake.
+# The real game under Xvfb played with keys alone, to a name saved and a new deal.
 if(TARGET screen_probe AND TARGET score_probe)
   add_test(NAME e2e_keys
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/keys_e2e.sh $<TARGET_FILE:zorvane>

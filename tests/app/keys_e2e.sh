@@ -8,8 +8,8 @@ game=$1 probe=$2 scores=$3 out=$4
 name="Keys E2E"
 
 source "$(dirname "$0")/../x_session.sh"
-source "$(dirname "$0")/game_e2e.sh"
-game_e2e_prepare
+source "$(dirname "$0")/game_session.sh"
+game_session_prepare
 
 x_start 1280x1024x24
 "$run_dir/zorvane" >"$out/stdout.txt" 2>"$out/stderr.txt" &

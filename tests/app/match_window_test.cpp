@@ -163,7 +163,7 @@ TEST_F(GameSession, AboutHoldsCommandsUntilEscapeClosesIt) {
   EXPECT_EQ(std::string(alert->Text()),
             "Zorvane Game v1.0\n"
             "Made by the Zorvane Vovodid team\n"
-            "How to play: README.md in the game's folder\n"
+            "Contact: team@zorvanevovodid.org \xC2\xB7 man zorvane\n"
             "See ReadMe for details!");
   ASSERT_EQ(alert->CountButtons(), 1);
   EXPECT_STREQ(alert->ButtonAt(0)->Label(), "OK");

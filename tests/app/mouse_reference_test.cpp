@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPictures.h"
 #include "tests/app/GameSession.h"
 #include "toolkit/support/Crc32.h"
 
@@ -66,7 +67,7 @@ protected:
   // The window's frame now, under `name`: its checksum, and a picture to look at.
   void Frame(const char* name) {
     const zv::testing::Frame frame = fApp->GetFrame(kTitle);
-    const std::string file = std::string("mouse-") + name + ".png";
+    const std::string file = PicturePath(std::string("mouse-") + name + ".png");
     fApp->SavePng(kTitle, file.c_str());
     fShots.push_back({name, Crc32(frame.pixels.data(), frame.pixels.size() * sizeof(uint32))});
   }
@@ -156,13 +157,15 @@ TEST_F(MouseReference, AGameByMouseLooksAndPrintsAsBefore) {
   for (size_t i = 0; i < fShots.size(); i++) {
     EXPECT_EQ(fShots[i].name, kFrames[i].name);
     EXPECT_EQ(fShots[i].crc, kFrames[i].crc)
-        << "frame " << fShots[i].name << " differs: see mouse-" << fShots[i].name << ".png";
+        << "frame " << fShots[i].name << " differs: see "
+        << PicturePath("mouse-" + fShots[i].name + ".png");
   }
-  if (FILE* out = fopen("mouse-trace.txt", "w")) {
+  const std::string traceFile = PicturePath("mouse-trace.txt");
+  if (FILE* out = fopen(traceFile.c_str(), "w")) {
     fputs(trace.c_str(), out);
     fclose(out);
   }
   EXPECT_EQ(trace.size(), kTraceBytes);
   EXPECT_EQ(Crc32(trace.data(), trace.size()), kTraceCrc)
-      << "standard output differs: see mouse-trace.txt";
+      << "standard output differs: see " << traceFile;
 }

@@ -44,15 +44,8 @@ within() {
 # --- The package, built from the files the source tree holds, as its README says.
 step "copy the source"
 tree="$work/zorvane"
-mkdir "$tree"
-if git -C "$src" rev-parse --show-toplevel >/dev/null 2>&1; then
-  # Tracked and new files alike, without what git ignores (build trees among them).
-  (cd "$src" && git ls-files -co --exclude-standard -z |
-     while IFS= read -r -d '' f; do [[ -e $f ]] && printf '%s\0' "$f"; done |
-     tar --null -T - -cf -) | tar -C "$tree" -xf -
-else
-  tar -C "$src" --exclude=./.git --exclude='./build*' -cf - . | tar -C "$tree" -xf -
-fi
+source "$(dirname "$0")/copy_source.sh"
+copy_source "$src" "$tree"
 jobs=$(nproc)
 (( jobs > 8 )) && jobs=8
 step "dpkg-buildpackage with $jobs jobs"

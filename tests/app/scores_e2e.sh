@@ -13,8 +13,8 @@ acute=$'e\xCC\x81'
 name="Zed E2E@${acute}ab"
 
 source "$(dirname "$0")/../x_session.sh"
-source "$(dirname "$0")/game_e2e.sh"
-game_e2e_prepare
+source "$(dirname "$0")/game_session.sh"
+game_session_prepare
 
 x_start 1280x1024x24
 # A keymap with a third level: AltGr (ISO_Level3_Shift on the right Alt key) and dead keys.

@@ -4,23 +4,35 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/MessageCodes.h"
 #include "tests/app/GameSession.h"
 #include "toolkit/app/Catalog.h"
 #include "toolkit/drawing/BFont.h"
+#include "toolkit/drawing/FontEngine.h"
 #include "toolkit/interface/AlertView.h"
 #include "toolkit/interface/BButton.h"
 #include "toolkit/interface/BTextControl.h"
-#include "views/ScoreView.h"
+#include "toolkit/support/Utf8.h"
 
 namespace {
 
-// The languages shipped; "en" has no catalog and must read as the design has it.
-const char* const kLanguages[] = {"en", "de", "fr", "es", "it", "pt", "pl"};
+// The languages shipped, as po/LINGUAS names them, after "en", which has no catalog and must
+// read as the design has it.
+std::vector<std::string> Languages() {
+  std::vector<std::string> languages = {"en"};
+  std::istringstream shipped(ZV_LANGUAGES);
+  for (std::string language; shipped >> language;) languages.push_back(language);
+  return languages;
+}
+
+// The blank room a button keeps on each side of its label, inside its border and the ring
+// that the focus draws.
+constexpr float kButtonRoom = 3;
 
 // The widest numbers the points line and the banner can show: 300 pieces taken at once.
 constexpr const char* kWidestCount = "300";
@@ -43,6 +55,44 @@ float FittedSize(const char* label, float room) {
   return 0;
 }
 
+// A glyph as drawn: its advance, place and coverage.
+struct Shape {
+  int advance, left, top, width, height;
+  std::vector<uint8> coverage;
+  bool operator==(const Shape& other) const {
+    return advance == other.advance && left == other.left && top == other.top &&
+           width == other.width && height == other.height && coverage == other.coverage;
+  }
+};
+
+class Shapes : public FontEngine::GlyphSink {
+public:
+  void Place(const FontEngine::Glyph& glyph, int64) override {
+    fShapes.push_back(
+        {glyph.advance, glyph.left, glyph.top, glyph.width, glyph.height,
+         std::vector<uint8>(glyph.coverage, glyph.coverage + size_t(glyph.width) * glyph.height)});
+  }
+  std::vector<Shape> fShapes;
+};
+
+std::vector<Shape> ShapesOf(const std::string& text) {
+  Shapes shapes;
+  FontEngine::Layout(BFont::kPlain, BFont::kDefaultSize, text.c_str(), text.size(), &shapes);
+  return shapes.fShapes;
+}
+
+// The first character of `text` that the game's faces have no glyph for, drawn as the same
+// box as a character of the last private-use plane, which no face has; "" if there is none.
+std::string Undrawable(const std::string& text) {
+  const std::vector<Shape> missing = ShapesOf("\U0010FFFD");
+  for (size_t at = 0, next; at < text.size(); at = next) {
+    next = Utf8::NextBoundary(text.c_str(), text.size(), at);
+    const std::string character = text.substr(at, next - at);
+    if (ShapesOf(character) == missing) return character;
+  }
+  return "";
+}
+
 void UseLanguage(const char* language) {
   unsetenv("LC_ALL");
   unsetenv("LC_MESSAGES");
@@ -51,10 +101,36 @@ void UseLanguage(const char* language) {
   Catalog::Open("zorvane", ZV_CATALOG_DIR);
 }
 
-class Translated : public GameSession, public ::testing::WithParamInterface<const char*> {
+// Every text the window shows, in the places the tests below measure.
+constexpr const char* kShownTexts[] = {"File",
+                                       "New",
+                                       "High Scores",
+                                       "About",
+                                       "Exit",
+                                       "Options",
+                                       "Undo",
+                                       "Last Game",
+                                       "Hint",
+                                       "Ctrl+",
+                                       "Current play: ",
+                                       "  Points: ",
+                                       "                       Total: ",
+                                       "You Have A High Score !!           ",
+                                       "Enter Your Name",
+                                       "Anonymous",
+                                       "Save",
+                                       "Cancel",
+                                       "Ok",
+                                       "Zorvane Game About Box",
+                                       "Made by the Zorvane Vovodid team",
+                                       "Contact: team@zorvanevovodid.org · man zorvane",
+                                       "See ReadMe for details!",
+                                       "OK"};
+
+class Translated : public GameSession, public ::testing::WithParamInterface<std::string> {
 protected:
   void SetUp() override {
-    UseLanguage(GetParam());
+    UseLanguage(GetParam().c_str());
     GameSession::SetUp();
   }
   void TearDown() override {
@@ -63,7 +139,7 @@ protected:
     Catalog::Open("zorvane", ZV_CATALOG_DIR);
   }
 
-  bool English() const { return std::string(GetParam()) == "en"; }
+  bool English() const { return GetParam() == "en"; }
 
   // Saves what the window shows when the test is asked to keep its pictures.
   void Snap(const char* title, const char* what) {
@@ -74,14 +150,31 @@ protected:
   }
 };
 
+// The places that the fixed layout gives the texts, measured with the kit's own metrics: a
+// text the faces cannot draw is measured as the missing glyph's boxes, which says nothing of
+// its width, so a language with such a text is skipped until the faces have its script.
+class Fitted : public Translated {
+protected:
+  void SetUp() override {
+    Translated::SetUp();
+    for (const char* text : kShownTexts) {
+      const std::string missing = Undrawable(Catalog::Text(text));
+      if (!missing.empty()) {
+        GTEST_SKIP() << "the game's faces have no glyph for \"" << missing << "\" in \""
+                     << Catalog::Text(text) << "\", so its width is not measured";
+      }
+    }
+  }
+};
+
 TEST_P(Translated, EveryTextComesFromTheLanguagesCatalog) {
-  // A few texts of each place: the menus, the points line, the table, the kit's own keys.
-  for (const char* text :
-       {"File", "Last Game", "  Points: ", "High Scores", "Enter Your Name", "Cancel"}) {
+  // gettext gives back the very text it was asked for when its catalog lacks it, so a word
+  // that a language spells as English does ("OK", the Italian "File") is still told apart.
+  for (const char* text : kShownTexts) {
     if (English()) {
-      EXPECT_STREQ(Catalog::Text(text), text);
+      EXPECT_EQ(Catalog::Text(text), text) << "\"" << text << "\" is translated";
     } else {
-      EXPECT_STRNE(Catalog::Text(text), text) << "no " << GetParam() << " text for " << text;
+      EXPECT_NE(Catalog::Text(text), text) << "no " << GetParam() << " text for \"" << text << "\"";
     }
   }
 }
@@ -101,7 +194,19 @@ TEST_P(Translated, PiecesBesideNumbersKeepTheirBlanks) {
   }
 }
 
-TEST_P(Translated, MenusFitTheWindow) {
+TEST_P(Translated, NamesOfKeysAndFilesStayWhole) {
+  // A modifier's name comes before its key ("Ctrl+N"); the About box keeps the address and the
+  // manual page's name as they are.
+  for (const char* modifier : {"Ctrl+", "Alt+", "Shift+", "Super+"}) {
+    const std::string name = Catalog::Text(modifier);
+    EXPECT_TRUE(name.size() > 1 && name.back() == '+' && name.find(' ') == std::string::npos)
+        << "\"" << name << "\"";
+  }
+  const std::string contact = Catalog::Text("Contact: team@zorvanevovodid.org · man zorvane");
+  EXPECT_NE(contact.find("team@zorvanevovodid.org · man zorvane"), std::string::npos) << contact;
+}
+
+TEST_P(Fitted, MenusFitTheWindow) {
   const char* const names[] = {"menu-file", "menu-options"};
   for (int32 m = 0; m < 2; m++) {
     ClickTitle(m);
@@ -117,7 +222,7 @@ TEST_P(Translated, MenusFitTheWindow) {
   }
 }
 
-TEST_P(Translated, PointsLineFitsItsStrip) {
+TEST_P(Fitted, PointsLineFitsItsStrip) {
   const std::string line = std::string(Catalog::Text("Current play: ")) + kWidestCount +
                            Catalog::Text("  Points: ") + kWidestScore +
                            Catalog::Text("                       Total: ") + kWidestScore;
@@ -126,7 +231,7 @@ TEST_P(Translated, PointsLineFitsItsStrip) {
   Snap(kTitle, "board");
 }
 
-TEST_P(Translated, HighScoreViewFitsItsPlaces) {
+TEST_P(Fitted, HighScoreViewFitsItsPlaces) {
   // Any score beats the fresh table's, so the game's end offers the name entry.
   fWindow->PostTask([this] {
     fView->fTotalScore = 4321;
@@ -145,8 +250,11 @@ TEST_P(Translated, HighScoreViewFitsItsPlaces) {
   for (const char* name : {"HSSave", "HSCancel", "HSOk"}) {
     auto* button = dynamic_cast<BButton*>(fWindow->FindView(name));
     ASSERT_NE(button, nullptr) << name;
-    // Inside the border and the ring that the focus draws.
-    EXPECT_LE(Width(button->Label()), button->Bounds().Width() + 1 - 4) << button->Label();
+    // Centred inside the border and the ring, with the room kept on both sides.
+    const float inside = button->Bounds().Width() + 1 - 4;
+    EXPECT_LE(Width(button->Label()) + 2 * kButtonRoom, inside)
+        << "\"" << button->Label() << "\" is " << Width(button->Label()) << " px wide, in "
+        << inside << " px";
   }
   auto* field = dynamic_cast<BTextControl*>(fWindow->FindView("HSTxtControl"));
   ASSERT_NE(field, nullptr);
@@ -154,11 +262,12 @@ TEST_P(Translated, HighScoreViewFitsItsPlaces) {
   const float room = field->Divider() - 4;
   EXPECT_GE(FittedSize(field->Label(), room), FittedSize("Enter Your Name", room))
       << field->Label();
-  EXPECT_LE(std::strlen(field->Text()), size_t(kEnteredNameBytes)) << "the offered name";
+  // Whole: the field keeps no more than the table does, and would cut a longer name.
+  EXPECT_STREQ(field->Text(), Catalog::Text("Anonymous")) << "the offered name";
   fWindow->Unlock();
 }
 
-TEST_P(Translated, AboutBoxLinesNeedNoForcedBreak) {
+TEST_P(Fitted, AboutBoxLinesNeedNoForcedBreak) {
   fWindow->PostMessage(kMsgAbout);
   fApp->WaitIdle();
   const char* title = Catalog::Text("Zorvane Game About Box");
@@ -167,16 +276,21 @@ TEST_P(Translated, AboutBoxLinesNeedNoForcedBreak) {
   fApp->KeyDown(title, "\x1b");
   fApp->WaitIdle();
   for (const char* line :
-       {"Made by the Zorvane Vovodid team", "How to play: README.md in the game's folder",
+       {"Made by the Zorvane Vovodid team", "Contact: team@zorvanevovodid.org · man zorvane",
         "See ReadMe for details!"}) {
     // One line each, as in English: the box wraps only what is wider than its text column.
     EXPECT_EQ(AlertView::WrapLines(Catalog::Text(line)).size(), 1u) << Catalog::Text(line);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, Translated, ::testing::ValuesIn(kLanguages),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param);
-                         });
+// Named by the language, "sr@latin" as sr_latin.
+std::string LanguageName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  std::replace(name.begin(), name.end(), '@', '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Translated, ::testing::ValuesIn(Languages()), LanguageName);
+INSTANTIATE_TEST_SUITE_P(Languages, Fitted, ::testing::ValuesIn(Languages()), LanguageName);
 
 }  // namespace

@@ -16,15 +16,30 @@ std::vector<int> Draws(unsigned seed, int count) {
   return kinds;
 }
 
-bool PlanesEqual(const int32_t (&a)[26][13], const int32_t (&b)[26][13]) {
+using Plane = int32_t[MatchEngine::kColumns + 1][MatchEngine::kRows + 1];
+
+bool PlanesEqual(const Plane& a, const Plane& b) {
   return memcmp(a, b, sizeof(a)) == 0;
 }
 
 bool NoMarks(const MatchEngine& e) {
-  for (int c = 0; c < 26; c++)
-    for (int r = 0; r < 13; r++)
+  for (int c = 0; c <= e.fBoardX; c++)
+    for (int r = 0; r <= e.fBoardY; r++)
       if (e.fSelectList[c][r] != 0) return false;
   return true;
+}
+
+// A game just begun, by a deal or a replay: its starting board is the one to undo to, no
+// points and no move yet, nothing selected, not over, and one repaint asked for.
+void ExpectFreshGame(CountingEngine& e) {
+  EXPECT_TRUE(PlanesEqual(e.fBoard, e.fFirstBoard));
+  EXPECT_TRUE(PlanesEqual(e.fUndoBoard, e.fFirstBoard));
+  EXPECT_EQ(e.GetScore(), 0);
+  EXPECT_EQ(e.fCurrentPlay, 0);
+  EXPECT_FALSE(e.fGameOver);
+  EXPECT_FALSE(e.fHilighted);
+  EXPECT_TRUE(NoMarks(e));
+  EXPECT_EQ(e.repaints, 1);
 }
 
 // Selects and removes the group at the cell: two presses.
@@ -89,14 +104,7 @@ TEST(NewBoard, StartsAFreshFullGameFromAnyState) {
       ASSERT_GE(e.fBoard[c][r], 1);
       ASSERT_LE(e.fBoard[c][r], 5);
     }
-  EXPECT_TRUE(PlanesEqual(e.fBoard, e.fUndoBoard));
-  EXPECT_TRUE(PlanesEqual(e.fBoard, e.fFirstBoard));
-  EXPECT_EQ(e.GetScore(), 0);
-  EXPECT_EQ(e.fCurrentPlay, 0);
-  EXPECT_FALSE(e.fGameOver);
-  EXPECT_FALSE(e.fHilighted);
-  EXPECT_TRUE(NoMarks(e));
-  EXPECT_EQ(e.repaints, 1);
+  ExpectFreshGame(e);
 }
 
 TEST(Undo, TakesBackOnlyTheLastRemoval) {
@@ -165,13 +173,7 @@ TEST(LastGame, DealsTheStartingBoardAgainAnyNumberOfTimes) {
     e.repaints = 0;
     e.LastGame();
     EXPECT_EQ(Render(e), first);
-    EXPECT_TRUE(PlanesEqual(e.fUndoBoard, e.fFirstBoard));
-    EXPECT_EQ(e.GetScore(), 0);
-    EXPECT_EQ(e.fCurrentPlay, 0);
-    EXPECT_FALSE(e.fGameOver);
-    EXPECT_FALSE(e.fHilighted);
-    EXPECT_TRUE(NoMarks(e));
-    EXPECT_EQ(e.repaints, 1);
+    ExpectFreshGame(e);
     e.Undo();  // nothing to take back after a replay
     EXPECT_EQ(Render(e), first);
   }

@@ -31,64 +31,92 @@ bool LayerMap::Within(const std::string& path, const std::string& folder) {
          (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
+namespace {
+
+// A page's table, its rows still named as the page names them.
+struct Drawn {
+  std::string name;
+  bool held = false;
+  std::vector<std::string> arrows;
+};
+
+// The end of the indented block that begins at `begin`: lines of four spaces or more, and
+// blank ones among them; `edge` is the indent of its least indented line, where rows begin.
+size_t BlockEnd(const std::vector<std::string>& lines, size_t begin, size_t* edge) {
+  size_t end = begin;
+  *edge = std::string::npos;
+  while (end < lines.size() && (Blank(lines[end]) || Indent(lines[end]) >= 4)) {
+    if (!Blank(lines[end]) && Indent(lines[end]) < *edge) *edge = Indent(lines[end]);
+    end++;
+  }
+  return end;
+}
+
+// The rows of lines [begin, end) and the arrows each draws.
+std::vector<Drawn> DrawnRows(const std::vector<std::string>& lines, size_t begin, size_t end,
+                             size_t edge) {
+  std::vector<Drawn> drawn;
+  bool inRow = false;
+  for (size_t k = begin; k < end; k++) {
+    const std::string& line = lines[k];
+    if (Blank(line)) continue;
+    std::string body = line.substr(Indent(line));
+    if (Indent(line) == edge) {
+      const std::string first = body.substr(0, body.find(' '));
+      inRow = first.size() > 1 && first.back() == '/';
+      if (inRow) drawn.push_back({first.substr(0, first.size() - 1), false, {}});
+    }
+    const size_t arrow = body.find("->");
+    // A row's arrows are its first "->"; what its description says further on is prose.
+    if (!inRow || arrow == std::string::npos || drawn.back().held) continue;
+    drawn.back().held = true;
+    std::istringstream names(body.substr(arrow + 2));
+    for (std::string name; std::getline(names, name, ',');) {
+      name = Trim(name);
+      if (!name.empty() && name.back() == '/') name.pop_back();
+      drawn.back().arrows.push_back(name);
+    }
+  }
+  return drawn;
+}
+
+bool AnyHeld(const std::vector<Drawn>& drawn) {
+  for (const Drawn& d : drawn)
+    if (d.held) return true;
+  return false;
+}
+
+}  // namespace
+
 bool LayerMap::AddPage(const std::string& text, const std::string& folder) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
 
-  // A page's table, its rows still named as the page names them.
-  struct Drawn {
-    std::string name;
-    bool held = false;
-    std::vector<std::string> arrows;
-  };
   size_t i = 0;
   while (i < lines.size()) {
-    // An indented block: lines of four spaces or more, after a blank line or the page's start.
+    // An indented block begins after a blank line or at the page's start.
     if (Indent(lines[i]) < 4 || Blank(lines[i]) || (i > 0 && !Blank(lines[i - 1]))) {
       i++;
       continue;
     }
-    size_t end = i;
-    size_t edge = std::string::npos;
-    while (end < lines.size() && (Blank(lines[end]) || Indent(lines[end]) >= 4)) {
-      if (!Blank(lines[end]) && Indent(lines[end]) < edge) edge = Indent(lines[end]);
-      end++;
-    }
-    std::vector<Drawn> drawn;
-    bool inRow = false;
-    for (size_t k = i; k < end; k++) {
-      const std::string& line = lines[k];
-      if (Blank(line)) continue;
-      std::string body = line.substr(Indent(line));
-      if (Indent(line) == edge) {
-        const std::string first = body.substr(0, body.find(' '));
-        inRow = first.size() > 1 && first.back() == '/';
-        if (inRow) drawn.push_back({first.substr(0, first.size() - 1), false, {}});
-      }
-      const size_t arrow = body.find("->");
-      // A row's arrows are its first "->"; what its description says further on is prose.
-      if (!inRow || arrow == std::string::npos || drawn.back().held) continue;
-      drawn.back().held = true;
-      std::istringstream names(body.substr(arrow + 2));
-      for (std::string name; std::getline(names, name, ',');) {
-        name = Trim(name);
-        if (!name.empty() && name.back() == '/') name.pop_back();
-        drawn.back().arrows.push_back(name);
-      }
-    }
-    bool held = false;
-    for (const Drawn& d : drawn) held = held || d.held;
-    if (!held) {
+    size_t edge;
+    const size_t end = BlockEnd(lines, i, &edge);
+    const std::vector<Drawn> drawn = DrawnRows(lines, i, end, edge);
+    if (!AnyHeld(drawn)) {
       i = end;
       continue;
     }
+    // Arrows to names that are no row of this page point outside the tree.
     const std::string prefix = folder.empty() ? "" : folder + "/";
     for (const Drawn& d : drawn) {
-      Row row{prefix + d.name, d.held, {}, folder};
-      for (const std::string& name : d.arrows)
-        for (const Drawn& other : drawn)
-          if (other.name == name) row.arrows.push_back(prefix + name);
+      Row row{prefix + d.name, d.held, {}, {}, folder};
+      for (const std::string& name : d.arrows) {
+        bool inTree = false;
+        for (const Drawn& other : drawn) inTree = inTree || other.name == name;
+        if (inTree) row.arrows.push_back(prefix + name);
+        else row.outside.push_back(name);
+      }
       fRows.push_back(row);
     }
     fPages.push_back(folder);
@@ -172,6 +200,20 @@ std::string LayerMap::LinkRefusal(const std::string& folder, const std::vector<s
     if (!linksIt) return "does not link " + arrow + "/, which " + folder + "/ points to";
   }
   return "";
+}
+
+std::vector<std::string> LayerMap::OutsideArrows(const std::string& path) const {
+  std::vector<std::string> names;
+  for (const Row& row : fRows)
+    if (row.held && Within(path, row.folder))
+      names.insert(names.end(), row.outside.begin(), row.outside.end());
+  return names;
+}
+
+bool LayerMap::Held(const std::string& path) const {
+  for (const Row& row : fRows)
+    if (row.held && Within(path, row.folder)) return true;
+  return false;
 }
 
 std::vector<std::string> LayerMap::Rows() const {

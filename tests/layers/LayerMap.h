@@ -31,6 +31,13 @@ public:
   std::string LinkRefusal(const std::string& folder, const std::vector<std::string>& linked,
                           bool exactly) const;
 
+  // What the rows holding `path` point to outside the tree (SDL2, nothing), as they write it.
+  std::vector<std::string> OutsideArrows(const std::string& path) const;
+
+  // Whether a row that draws arrows holds `path`: tests/ and bench/, drawn with none, are held
+  // to nothing.
+  bool Held(const std::string& path) const;
+
   // The rows read so far, each "folder -> its arrows".
   std::vector<std::string> Rows() const;
 
@@ -39,6 +46,7 @@ private:
     std::string folder;               // "toolkit/drawing", no trailing slash
     bool held = false;                // it draws an arrow
     std::vector<std::string> arrows;  // the rows it points to, as folders
+    std::vector<std::string> outside;  // what else it points to: libraries, "nothing"
     std::string page;                 // the folder of the page that draws it
   };
 

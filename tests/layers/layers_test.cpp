@@ -1,12 +1,14 @@
 // The arrows between folders: the pages draw them, every include and every link keeps them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/layers/HeaderTable.h"
 #include "tests/layers/LayerMap.h"
 
 namespace fs = std::filesystem;
@@ -140,27 +142,94 @@ TEST(LayerMap, ARowInsideAnotherIsARoomOfItsOwn) {
   EXPECT_EQ(map.LinkRefusal("top", {"low", "low/deep"}, true), "");
 }
 
-// The name in `line`'s #include "...", or empty when it is none (an <...> one among them).
-std::string QuotedInclude(const std::string& line) {
+// What `line` includes: the name in its #include "..." or #include <...>, and which of the two;
+// an empty name when it includes nothing (a macro's include among them).
+struct Include {
+  std::string name;
+  bool angled = false;
+};
+
+Include IncludeOf(const std::string& line) {
   size_t at = line.find_first_not_of(" \t");
-  if (at == std::string::npos || line[at] != '#') return "";
+  if (at == std::string::npos || line[at] != '#') return {};
   at = line.find_first_not_of(" \t", at + 1);
-  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return "";
+  if (at == std::string::npos || line.compare(at, 7, "include") != 0) return {};
   at = line.find_first_not_of(" \t", at + 7);
-  if (at == std::string::npos || line[at] != '"') return "";
-  const size_t end = line.find('"', at + 1);
-  return end == std::string::npos ? "" : line.substr(at + 1, end - at - 1);
+  if (at == std::string::npos || (line[at] != '"' && line[at] != '<')) return {};
+  const bool angled = line[at] == '<';
+  const size_t end = line.find(angled ? '>' : '"', at + 1);
+  if (end == std::string::npos) return {};
+  return {line.substr(at + 1, end - at - 1), angled};
 }
 
-TEST(Layers, ReadsTheQuotedIncludesOfALine) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"#include \"engine/MatchEngine.h\"", "engine/MatchEngine.h"},
-      {"  #  include \"a/b.h\"  // why", "a/b.h"},
-      {"#include <SDL.h>", ""},
-      {"// #include \"a/b.h\"", ""},
-      {"#define X \"a/b.h\"", ""},
+TEST(Layers, ReadsBothFormsOfAnIncludeOfALine) {
+  struct Case {
+    const char* line;
+    const char* name;
+    bool angled;
   };
-  for (const auto& [line, name] : cases) EXPECT_EQ(QuotedInclude(line), name) << line;
+  const Case cases[] = {
+      {"#include \"engine/MatchEngine.h\"", "engine/MatchEngine.h", false},
+      {"  #  include \"a/b.h\"  // why", "a/b.h", false},
+      {"#include <SDL.h>", "SDL.h", true},
+      {"#include<toolkit/support/BString.h>", "toolkit/support/BString.h", true},
+      {"#include FT_FREETYPE_H", "", false},
+      {"// #include \"a/b.h\"", "", false},
+      {"#define X \"a/b.h\"", "", false},
+  };
+  for (const Case& c : cases) {
+    const Include include = IncludeOf(c.line);
+    EXPECT_EQ(include.name, c.name) << c.line;
+    EXPECT_EQ(include.angled, c.angled) << c.line;
+  }
+}
+
+const char* kHeaderPage = R"(Outside headers.
+
+| library | its headers | may appear in |
+|---|---|---|
+| Pixels | `px.h`, `px_*.h`, `pixels/` | `kit/screen/` |
+| Pictures, read | `pic.h` | `kit/Pictures.cpp` |
+
+| another | table |
+|---|---|
+| `not.h` | `read/` |
+)";
+
+TEST(HeaderTable, HoldsEachLibrarysHeadersToItsOnePlaceAndLetsTheSystemsAnywhere) {
+  HeaderTable table;
+  ASSERT_TRUE(table.AddPage(kHeaderPage));
+  EXPECT_EQ(Lines(table.Rows()),
+            "Pixels: px.h px_*.h pixels/ -> kit/screen/\n"
+            "Pictures, read: pic.h -> kit/Pictures.cpp\n");
+  struct Case {
+    const char* from;
+    const char* header;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"kit/screen/a.cpp", "px.h", ""},
+      {"kit/screen/deeper/a.cpp", "px_events.h", ""},
+      {"kit/screen/a.cpp", "pixels/all.h", ""},
+      {"kit/Pictures.cpp", "pic.h", ""},
+      {"kit/a.cpp", "px.h", "Pixels's headers may appear only in kit/screen/"},
+      {"kit/a.cpp", "pixels/all.h", "Pixels's headers may appear only in kit/screen/"},
+      {"kit/screenshots/a.cpp", "px_x.h", "Pixels's headers may appear only in kit/screen/"},
+      {"kit/Pictures.h", "pic.h", "Pictures, read's headers may appear only in kit/Pictures.cpp"},
+      {"kit/a.cpp", "pxx.h", "no row of the table of outside headers names it"},
+      {"kit/a.cpp", "not.h", "no row of the table of outside headers names it"},
+      {"kit/a.cpp", "vector", ""},
+      {"kit/a.cpp", "unistd.h", ""},
+      {"kit/a.cpp", "sys/stat.h", ""},
+      {"kit/a.cpp", "immintrin.h", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(table.Refusal(c.from, c.header), c.refusal) << c.from << " includes <" << c.header << ">";
+  HeaderTable none;
+  EXPECT_FALSE(none.AddPage("| a | b |\n|---|---|\n"));
+  HeaderTable placeless;
+  EXPECT_FALSE(placeless.AddPage("| library | its headers | may appear in |\n|---|---|---|\n"
+                                 "| Pixels | `px.h` | anywhere |\n"));
 }
 
 LayerMap TreeMap() {
@@ -171,11 +240,20 @@ LayerMap TreeMap() {
   return map;
 }
 
+HeaderTable TreeHeaders() {
+  HeaderTable table;
+  EXPECT_TRUE(table.AddPage(Read(fs::path(ZV_SOURCE_DIR) / "README.md")))
+      << "README.md draws no table of outside headers, or a row of it names no header or place";
+  return table;
+}
+
 TEST(Layers, EveryFileHasARowAndEveryIncludeFollowsAnArrow) {
   const LayerMap map = TreeMap();
+  const HeaderTable headers = TreeHeaders();
   const fs::path root = fs::path(ZV_SOURCE_DIR).lexically_normal();
   std::vector<std::string> wrong;
   int checked = 0;
+  int outside = 0;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
        ++it) {
     const std::string leaf = it->path().filename().string();
@@ -185,7 +263,8 @@ TEST(Layers, EveryFileHasARowAndEveryIncludeFollowsAnArrow) {
       continue;
     }
     const std::string ext = it->path().extension().string();
-    if (!it->is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".cc" && ext != ".hpp"))
+    if (!it->is_regular_file() ||
+        (ext != ".h" && ext != ".cpp" && ext != ".cc" && ext != ".hpp" && ext != ".c"))
       continue;
     const std::string from = it->path().lexically_relative(root).string();
     if (const std::string why = map.Unplaced(from); !why.empty())
@@ -194,25 +273,55 @@ TEST(Layers, EveryFileHasARowAndEveryIncludeFollowsAnArrow) {
     int number = 0;
     for (std::string line; std::getline(in, line);) {
       number++;
-      const std::string name = QuotedInclude(line);
-      if (name.empty()) continue;
-      // Written from the top of the tree, or else beside the file; anything else (a generated
-      // file) is no folder's.
-      fs::path to = root / name;
-      if (!fs::exists(to)) to = it->path().parent_path() / name;
-      if (!fs::exists(to)) continue;
-      checked++;
-      const std::string target = to.lexically_normal().lexically_relative(root).string();
-      const std::string why = map.Refusal(from, target);
+      const Include include = IncludeOf(line);
+      if (include.name.empty()) continue;
+      const std::string written = include.angled ? "<" + include.name + ">"
+                                                  : "\"" + include.name + "\"";
+      // Written from the top of the tree, or else (in quotes) beside the file; anything else
+      // in quotes (a generated file) is no folder's, and in <...> it is from outside the tree.
+      fs::path to = root / include.name;
+      if (!include.angled && !fs::is_regular_file(to))
+        to = it->path().parent_path() / include.name;
+      std::string why;
+      if (fs::is_regular_file(to)) {
+        checked++;
+        why = map.Refusal(from, to.lexically_normal().lexically_relative(root).string());
+      } else if (include.angled && map.Held(from)) {
+        outside++;
+        why = headers.Refusal(from, include.name);
+      }
       if (!why.empty())
-        wrong.push_back(from + ":" + std::to_string(number) + ": includes \"" + name +
-                        "\": " + why);
+        wrong.push_back(from + ":" + std::to_string(number) + ": includes " + written + ": " + why);
     }
   }
   EXPECT_GT(checked, 500) << "the scan found too few includes to have read the tree";
-  EXPECT_TRUE(wrong.empty()) << "files in no row, or includes across an arrow, of README.md "
-                                "and toolkit/README.md:\n"
+  EXPECT_GT(outside, 200) << "the scan found too few includes from outside the tree";
+  EXPECT_TRUE(wrong.empty()) << "files in no row, or includes across an arrow or outside their "
+                                "library's row, of README.md and toolkit/README.md:\n"
                              << Lines(wrong);
+}
+
+// The rooms' arrows name the libraries from outside that their files include.
+TEST(Layers, EachLibrarysPlaceLiesInARoomWhoseArrowsNameIt) {
+  const LayerMap map = TreeMap();
+  int held = 0;
+  for (const auto& [library, place] : TreeHeaders().Libraries()) {
+    if (!map.Held(place)) continue;
+    held++;
+    const std::vector<std::string> names = map.OutsideArrows(place);
+    EXPECT_NE(std::find(names.begin(), names.end(), library), names.end())
+        << library << " is in " << place << ", whose row in README.md does not point to it";
+  }
+  EXPECT_GT(held, 4) << "too few libraries of README.md's table lie in a room";
+}
+
+TEST(Layers, EveryPlaceOfTheOutsideHeadersIsInTheTree) {
+  const fs::path root(ZV_SOURCE_DIR);
+  for (const std::string& place : TreeHeaders().Places()) {
+    const bool folder = place.back() == '/';
+    EXPECT_TRUE(folder ? fs::is_directory(root / place) : fs::is_regular_file(root / place))
+        << place << ", in README.md's table of outside headers";
+  }
 }
 
 TEST(Layers, EveryLinkFollowsAnArrowAndEachRowsLibraryLinksAllOfItsArrows) {

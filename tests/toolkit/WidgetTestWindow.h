@@ -2,6 +2,9 @@
 // button and a text control, recording every code and every event its content view sees.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "toolkit/interface/BTextControl.h"
 #include "toolkit/interface/BView.h"
 #include "toolkit/interface/BWindow.h"
+#include "toolkit/testing/HeadlessTesting.h"
 
 namespace widgets_test {
 
@@ -110,6 +114,21 @@ public:
 private:
   std::mutex fCodesMutex;
   std::vector<uint32> fCodes;
+};
+
+// A test on a TestWindow, shown and idle.
+class WidgetTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fApp = std::make_unique<zv::testing::HeadlessApp>([this] {
+      fWindow = new TestWindow();
+      fWindow->Show();
+    });
+    fApp->WaitIdle();
+  }
+
+  std::unique_ptr<zv::testing::HeadlessApp> fApp;
+  TestWindow* fWindow = nullptr;
 };
 
 }  // namespace widgets_test

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "tests/toolkit/QuittingApp.h"
 #include "toolkit/interface/BApplication.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/interface/BAlert.h"
@@ -57,22 +58,6 @@ public:
   std::vector<uint32> fCodes;  // window thread only (read by tests with the window locked)
   std::atomic<int> fQuitRequests{0};
   std::atomic<bool> fAllowQuit;
-};
-
-// The shut-down the game does: make every window quit, then agree.
-class QuittingApp : public BApplication {
-public:
-  QuittingApp() : BApplication("application/x-vnd.zorvane-test-quit") {}
-  void ReadyToRun() override { ++fReady; }
-  bool QuitRequested() override {
-    while (CountWindows()) {
-      BWindow* window = WindowAt(0);
-      window->Lock();
-      window->Quit();
-    }
-    return true;
-  }
-  int fReady = 0;
 };
 
 // Closes like the game's main window: asks the application to quit and agrees.
@@ -356,11 +341,7 @@ TEST(Window, OpensAWindowFromItsThreadAndWaitsForIt) {
 
 TEST(Window, SessionEndsWhileAWindowWaitsForAnother) {
   OpeningWindow* opener = nullptr;
-  auto app = HeadlessApp::Start([] { return new QuittingApp(); });
-  app->OnMain([&] {
-    opener = new OpeningWindow();
-    opener->Show();
-  });
+  auto app = StartQuittingAppWith(&opener);
   opener->PostMessage(kMsgOpenChild);
   app->WaitIdle();
   ASSERT_TRUE(app->IsShown("child"));

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/toolkit/QuittingApp.h"
+#include "tests/TestPictures.h"
 #include "tests/toolkit/WidgetTestWindow.h"
 #include "toolkit/interface/BAlert.h"
 #include "toolkit/interface/BApplication.h"
@@ -62,18 +64,6 @@ public:
 };
 
 // The game's way of ending: make every window quit, then agree.
-class QuittingApp : public BApplication {
-public:
-  QuittingApp() : BApplication("application/x-vnd.zorvane-test-alert") {}
-  bool QuitRequested() override {
-    while (CountWindows()) {
-      BWindow* window = WindowAt(0);
-      window->Lock();
-      window->Quit();
-    }
-    return true;
-  }
-};
 
 BWindow* FindAlert(HeadlessApp& app) {
   BWindow* found = nullptr;
@@ -232,7 +222,7 @@ TEST_F(AlertTest, CloseBoxBehindTheAlertWaitsAndClosesTheCallerAfter) {
 TEST_F(AlertTest, ScreenshotOfTheAboutBox) {
   BWindow* alert = Open(kMsgOneButton);
   ASSERT_NE(alert, nullptr);
-  EXPECT_TRUE(fApp->SavePng(alert, "widgets_alert.png"));
+  EXPECT_TRUE(fApp->SavePng(alert, PicturePath("widgets_alert.png").c_str()));
   // The default button's ring, the icon's disc and the text's dark pixels are all there.
   const BPoint ok = ButtonCentre(alert, 0);
   const zv::testing::Frame frame = fApp->GetFrame(alert);
@@ -302,11 +292,7 @@ TEST(Alert, GoOnTheApplicationsThreadAnswersAtOnce) {
 
 TEST(Alert, QuittingWhileGoWaitsReturnsMinusOneAndLeavesNothing) {
   AlertingWindow* window = nullptr;
-  auto app = HeadlessApp::Start([] { return new QuittingApp(); });
-  app->OnMain([&] {
-    window = new AlertingWindow();
-    window->Show();
-  });
+  auto app = StartQuittingAppWith(&window);
   window->PostMessage(kMsgOneButton);
   app->WaitIdle();
   ASSERT_NE(FindAlert(*app), nullptr);

@@ -20,16 +20,8 @@ constexpr const char* kEnd = "\x04";
 constexpr const char* kBackspace = "\x08";
 constexpr const char* kDelete = "\x7f";
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public WidgetTest {
 protected:
-  void SetUp() override {
-    fApp = std::make_unique<HeadlessApp>([this] {
-      fWindow = new TestWindow();
-      fWindow->Show();
-    });
-    fApp->WaitIdle();
-  }
-
   void WithLock(const std::function<void()>& task) {
     ASSERT_TRUE(fWindow->Lock());
     task();
@@ -45,9 +37,6 @@ protected:
     WithLock([&] { text = fWindow->fName->Text(); });
     return text;
   }
-
-  std::unique_ptr<HeadlessApp> fApp;
-  TestWindow* fWindow = nullptr;
 };
 
 }  // namespace

@@ -13,16 +13,8 @@ using zv::testing::HeadlessApp;
 
 namespace {
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public WidgetTest {
 protected:
-  void SetUp() override {
-    fApp = std::make_unique<HeadlessApp>([this] {
-      fWindow = new TestWindow();
-      fWindow->Show();
-    });
-    fApp->WaitIdle();
-  }
-
   int32 OpenIndex() {
     return Locked<int32>(fWindow, [&] { return fWindow->fBar->OpenIndex(); });
   }
@@ -41,9 +33,6 @@ protected:
     fApp->WaitIdle();
     ASSERT_EQ(OpenIndex(), title);
   }
-
-  std::unique_ptr<HeadlessApp> fApp;
-  TestWindow* fWindow = nullptr;
 };
 
 }  // namespace
@@ -187,8 +176,10 @@ TEST_F(MenuTest, KeyboardMovesThroughItemsAndMenus) {
   for (const char* key : {"\x1f", "\x1f", "\x1e"}) fApp->KeyDown(fWindow, key);  // down, down, up
   fApp->WaitIdle();
   EXPECT_EQ(Locked<int32>(fWindow, [&] { return fWindow->fBar->HighlightedIndex(); }), 0);
-  fApp->KeyDown(fWindow, "\x1d");  // right: the next menu
-  fApp->KeyDown(fWindow, "\x1f");
+  fApp->KeyDown(fWindow, "\x1d");  // right: the next menu, its first item under the keyboard
+  fApp->WaitIdle();
+  EXPECT_EQ(OpenIndex(), 1);
+  EXPECT_EQ(Locked<int32>(fWindow, [&] { return fWindow->fBar->HighlightedIndex(); }), 0);
   fApp->KeyDown(fWindow, "\x1f");
   fApp->KeyDown(fWindow, "\n");
   fApp->WaitIdle();

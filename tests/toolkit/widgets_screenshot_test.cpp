@@ -1,7 +1,8 @@
-// Screenshots of the widgets, saved beside the test binary for a person to look at, with the
+// Screenshots of the widgets, saved in the build tree (tests/TestPictures.h) for a person to look at, with the
 // few pixel facts that make them right.
 #include <gtest/gtest.h>
 
+#include "tests/TestPictures.h"
 #include "tests/toolkit/WidgetTestWindow.h"
 #include "toolkit/testing/HeadlessTesting.h"
 #include "toolkit/interface/WidgetLook.h"
@@ -34,7 +35,7 @@ TEST(WidgetsScreenshot, OpenMenuOverTheViewsWithAButtonAndAField) {
   window->Unlock();
   app.MouseMove(window, highScores);
   app.WaitIdle();
-  EXPECT_TRUE(app.SavePng(window, "widgets_menu.png"));
+  EXPECT_TRUE(app.SavePng(window, PicturePath("widgets_menu.png").c_str()));
 
   const zv::testing::Frame frame = app.GetFrame(window);
   // The drop-down covers the content view, framed, with its hovered item lit.
@@ -53,7 +54,6 @@ TEST(WidgetsScreenshot, OpenMenuOverTheViewsWithAButtonAndAField) {
 
   // The other menu, reached with the arrow key, for the shortcut column.
   app.KeyDown(window, "\x1d");
-  app.KeyDown(window, "\x1f");
   app.WaitIdle();
-  EXPECT_TRUE(app.SavePng(window, "widgets_menu_options.png"));
+  EXPECT_TRUE(app.SavePng(window, PicturePath("widgets_menu_options.png").c_str()));
 }

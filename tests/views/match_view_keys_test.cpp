@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPictures.h"
 #include "tests/views/BoardWindow.h"
 
 namespace {
@@ -152,7 +153,7 @@ TEST_F(BoardKeysTest, CursorShowsOnEveryPieceAndBesideTheOutline) {
     EXPECT_EQ(CellPixel(frame, cell.column, cell.row, 19, 19), kWhite) << cell.name;
     // The piece itself still shows between the marks.
     EXPECT_NE(CellPixel(frame, cell.column, cell.row, 12, 18), kBlack) << cell.name;
-    fApp->SavePng("board", ("cursor-" + std::string(cell.name) + ".png").c_str());
+    fApp->SavePng("board", PicturePath("cursor-" + std::string(cell.name) + ".png").c_str());
   }
 
   // On a cell of the selected group, both the outline and the cursor show.
@@ -162,7 +163,7 @@ TEST_F(BoardKeysTest, CursorShowsOnEveryPieceAndBesideTheOutline) {
   EXPECT_EQ(CellPixel(frame, 1, 12, 0, 12), kOutline);
   EXPECT_EQ(CellPixel(frame, 1, 12, 2, 2), kBlack);
   EXPECT_EQ(CellPixel(frame, 1, 12, 4, 4), kWhite);
-  fApp->SavePng("board", "cursor-outlined.png");
+  fApp->SavePng("board", PicturePath("cursor-outlined.png").c_str());
 }
 
 // What a press leaves: the engine's state and the lines standard output got.

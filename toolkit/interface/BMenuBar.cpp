@@ -123,14 +123,21 @@ void BMenuBar::OpenMenu(int32 index) {
   Invalidate();
 }
 
-void BMenuBar::OpenFromKeyboard() {
-  for (int32 index = 0; index < CountItems(); index++) {
+void BMenuBar::OpenFromKeyboard() { OpenNextFromKeyboard(-1, 1); }
+
+void BMenuBar::OpenNextFromKeyboard(int32 from, int32 step) {
+  const int32 count = CountItems();
+  for (int32 index = from, tries = 0; tries < count; tries++) {
+    index = index < 0 && step < 0 ? count - 1 : (index + step + count) % count;
     BMenuItem* title = ItemAt(index);
-    if (title->IsEnabled() && title->Submenu()) {
-      OpenMenu(index);
-      MoveHighlight(1);
-      return;
-    }
+    if (!title->IsEnabled() || !title->Submenu()) continue;
+    // Round the bar back to the menu open: it stays as it is.
+    if (index == fOpen) return;
+    // A menu reached from the keyboard has an item under the keyboard at once, so that
+    // Return chooses and the arrows start from somewhere to be seen.
+    OpenMenu(index);
+    MoveHighlight(1);
+    return;
   }
 }
 
@@ -235,20 +242,8 @@ void BMenuBar::KeyDown(const char* bytes, int32 numBytes) {
     }
     case B_UP_ARROW: MoveHighlight(-1); break;
     case B_DOWN_ARROW: MoveHighlight(1); break;
-    case B_LEFT_ARROW:
-    case B_RIGHT_ARROW: {
-      const int32 step = bytes[0] == B_LEFT_ARROW ? -1 : 1;
-      const int32 count = CountItems();
-      for (int32 index = fOpen, tries = 0; tries < count; tries++) {
-        index = (index + step + count) % count;
-        BMenuItem* title = ItemAt(index);
-        if (title->IsEnabled() && title->Submenu()) {
-          OpenMenu(index);
-          break;
-        }
-      }
-      break;
-    }
+    case B_LEFT_ARROW: OpenNextFromKeyboard(fOpen, -1); break;
+    case B_RIGHT_ARROW: OpenNextFromKeyboard(fOpen, 1); break;
     case B_ENTER:
     case B_SPACE: Choose(fHighlight); break;
     default: break;

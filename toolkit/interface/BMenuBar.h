@@ -6,7 +6,8 @@
 // An open menu is drawn in the window's overlay and takes all mouse and key input until it
 // closes: choosing an item posts its message to the window and closes the menu; Escape, F10,
 // or a click outside the bar and the menu, closes it with no command. Up and Down move through
-// the items, Left and Right through the menus, Enter or Space chooses. The first bar added to
+// the items, Left and Right through the menus (each opened with its first item under the
+// keyboard), Enter or Space chooses. The first bar added to
 // a window is its key menu bar, which F10 opens. The items' shortcuts are registered
 // with the window while the bar is in it, so they work with every menu closed, and only then:
 // an open menu owns the keyboard.
@@ -42,6 +43,9 @@ public:
 
 private:
   void FitToParent();
+  // Opens the first menu after title `from` in the direction of `step` (round the bar), with
+  // its first item under the keyboard; `from` -1 starts before the first title.
+  void OpenNextFromKeyboard(int32 from, int32 step);
   int32 TitleAt(BPoint where) const;
   // The open menu's item under `where` (bar coordinates), or -1.
   int32 OpenItemAt(BPoint where) const;

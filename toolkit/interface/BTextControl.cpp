@@ -171,24 +171,33 @@ void BTextControl::AttachedToWindow() {
 }
 
 void BTextControl::Draw(BRect) {
-  const BRect bounds = Bounds();
   const BRect field = TextFrame();
   const rgb_color background =
       ViewColor() == B_TRANSPARENT_COLOR ? B_DEFAULT_VIEW_COLOR : ViewColor();
   const float baseline = CentredBaseline(this, field);
-  const bool focused = IsFocus() && IsEnabled();
+  // The text first: whatever of it runs past the field is painted over by the rest.
+  DrawFieldText(field, background, baseline);
+  DrawFieldFrame(field, background);
+  DrawLabelColumn(field, background, baseline);
+}
 
-  // The text first: whatever of it runs past the field is painted over below. The selection
-  // shows while the control has the focus, its text in the highlight's colours.
-  const rgb_color fieldColour =
-      IsEnabled() ? kFieldBackground : Mix(kFieldBackground, background, 0.5f);
+rgb_color BTextControl::FieldColour(rgb_color background) const {
+  return IsEnabled() ? kFieldBackground : Mix(kFieldBackground, background, 0.5f);
+}
+
+rgb_color BTextControl::TextColour() const { return IsEnabled() ? kText : kTextDisabled; }
+
+void BTextControl::DrawFieldText(BRect field, rgb_color background, float baseline) {
+  // The selection shows while the control has the focus, its text in the highlight's colours.
+  const bool focused = IsFocus() && IsEnabled();
+  const rgb_color fieldColour = FieldColour(background);
   SetHighColor(fieldColour);
   FillRect(field);
   const float textLeft = field.left + kTextInset - fScroll;
   const std::vector<float> edges = Edges();
   const size_t from = focused ? std::min(fCaret, fAnchor) : fCaret;
   const size_t to = focused ? std::max(fCaret, fAnchor) : fCaret;
-  const rgb_color textColour = IsEnabled() ? kText : kTextDisabled;
+  const rgb_color textColour = TextColour();
   if (from < to) {
     SetHighColor(kHighlight);
     FillRect(
@@ -212,9 +221,12 @@ void BTextControl::Draw(BRect) {
     SetHighColor(kCaret);
     StrokeLine(BPoint(x, field.top + 3), BPoint(x, field.bottom - 3));
   }
+}
 
+void BTextControl::DrawFieldFrame(BRect field, rgb_color background) {
   // Padding inside the field, then its sunken border.
-  SetHighColor(fieldColour);
+  const bool focused = IsFocus() && IsEnabled();
+  SetHighColor(FieldColour(background));
   FillRect(BRect(field.left, field.top, field.left + kTextInset - 1, field.bottom));
   FillRect(BRect(field.right - kTextInset + 1, field.top, field.right, field.bottom));
   const rgb_color border = focused ? kHighlight : kFieldBorder;
@@ -226,19 +238,21 @@ void BTextControl::Draw(BRect) {
     SetHighColor(kFieldInnerShade);
     StrokeLine(BPoint(field.left + 1, field.top + 1), BPoint(field.right - 1, field.top + 1));
   }
+}
 
+void BTextControl::DrawLabelColumn(BRect field, rgb_color background, float baseline) {
   // The label, over anything the text left in its column, on the text's baseline.
-  if (field.left > 0) {
-    SetHighColor(background);
-    FillRect(BRect(0, bounds.top, field.left - 1, bounds.bottom));
-    const float room = field.left - kLabelGap;
-    BFont font;
-    GetFont(&font);
-    SetFontSize(LabelSize(room));
-    const std::string label = FittedLabel(this, Label(), room);
-    DrawText(this, label.c_str(), BPoint(0, baseline), textColour, background);
-    SetFontSize(font.Size());
-  }
+  if (field.left <= 0) return;
+  const BRect bounds = Bounds();
+  SetHighColor(background);
+  FillRect(BRect(0, bounds.top, field.left - 1, bounds.bottom));
+  const float room = field.left - kLabelGap;
+  BFont font;
+  GetFont(&font);
+  SetFontSize(LabelSize(room));
+  const std::string label = FittedLabel(this, Label(), room);
+  DrawText(this, label.c_str(), BPoint(0, baseline), TextColour(), background);
+  SetFontSize(font.Size());
 }
 
 void BTextControl::MouseDown(BPoint where) {
@@ -305,7 +319,7 @@ void BTextControl::KeyDown(const char* bytes, int32 numBytes) {
 
 void BTextControl::Insert(const char* bytes, size_t length) {
   std::string text = PrintableText(bytes, length);
-  if (text.empty()) return;
+  if (text.empty() || !AcceptsTyped(std::min(fCaret, fAnchor), text)) return;
   DeleteSelection();
   // What does not fit is refused, so the field holds all that will be kept of it.
   if (fMaxBytes != 0) {
@@ -317,6 +331,8 @@ void BTextControl::Insert(const char* bytes, size_t length) {
   fText.insert(fCaret, text);
   MoveCaret(fCaret + text.size());
 }
+
+bool BTextControl::AcceptsTyped(size_t, const std::string&) const { return true; }
 
 bool BTextControl::DeleteSelection() {
   if (fCaret == fAnchor) return false;

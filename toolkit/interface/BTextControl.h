@@ -51,6 +51,12 @@ public:
   void SetEnabled(bool enabled) override;
   void FrameResized(float newWidth, float newHeight) override;
 
+protected:
+  // Whether typing may put `text` (printable whole characters, never empty) at byte `offset`,
+  // where it goes once the selection it replaces is gone. A refused key changes nothing, the
+  // selection included. Every text by default.
+  virtual bool AcceptsTyped(size_t offset, const std::string& text) const;
+
 private:
   void Insert(const char* bytes, size_t length);
   // Removes the selection; false when nothing was selected.
@@ -66,6 +72,13 @@ private:
   size_t OffsetAt(float x) const;
   // The label's font size: the view's own, or the largest smaller one that shows it whole.
   float LabelSize(float width) const;
+  // Draw's steps, in order: the field and its text, selection and caret; the field's padding
+  // and border; the label in the column left of the field.
+  void DrawFieldText(BRect field, rgb_color background, float baseline);
+  void DrawFieldFrame(BRect field, rgb_color background);
+  void DrawLabelColumn(BRect field, rgb_color background, float baseline);
+  rgb_color FieldColour(rgb_color background) const;
+  rgb_color TextColour() const;
 
   std::string fText;
   size_t fCaret = 0;

@@ -33,6 +33,10 @@ public:
     std::unique_lock<std::mutex> lock(fMutex);
     fIdle.wait(lock, [this] { return fBusy == 0; });
   }
+  bool WaitIdle(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(fMutex);
+    return fIdle.wait_for(lock, limit, [this] { return fBusy == 0; });
+  }
   int64 Busy() {
     std::lock_guard<std::mutex> lock(fMutex);
     return fBusy;
@@ -140,6 +144,10 @@ BApplication* HeadlessApp::App() const {
 }
 
 void HeadlessApp::WaitIdle() const { Idle().WaitIdle(); }
+
+bool HeadlessApp::WaitIdle(std::chrono::milliseconds limit) const {
+  return Idle().WaitIdle(limit);
+}
 
 bool HeadlessApp::OnMain(std::function<void()> task) {
   auto done = std::make_shared<std::promise<bool>>();

@@ -76,6 +76,10 @@ public:
   // Null once Run() has returned.
   BApplication* App() const;
   void WaitIdle() const;
+  // As WaitIdle, but for no longer than `limit`: false when something is still busy then. For
+  // a test whose fault keeps a source busy for long (a search that was not called off), so
+  // that it fails at once rather than when the work ends.
+  bool WaitIdle(std::chrono::milliseconds limit) const;
   // Runs `task` on the main thread, with the application locked, and waits for it. False
   // when the application has quit and the task did not run.
   bool OnMain(std::function<void()> task);

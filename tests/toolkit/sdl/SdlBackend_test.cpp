@@ -563,6 +563,17 @@ TEST_F(SdlBackendTest, EachKeyArrivesOnceAsTextOrAsTheKitsKeyCode) {
       {std::string(1, B_FUNCTION_KEY), 0, B_F10_KEY},
       {std::string(1, B_FUNCTION_KEY), 0, B_F1_KEY},
       {std::string(1, B_ESCAPE), 0},
+      // The keypad with Num Lock off: the keys printed under its digits.
+      {std::string(1, B_UP_ARROW), 0},
+      {std::string(1, B_DOWN_ARROW), 0},
+      {std::string(1, B_LEFT_ARROW), 0},
+      {std::string(1, B_RIGHT_ARROW), 0},
+      {std::string(1, B_HOME), 0},
+      {std::string(1, B_ENTER), 0},
+      // With Num Lock on, its digits type digits, as before.
+      {"8", 0},
+      {"4", 0},
+      {std::string(1, B_TAB), 0},
   };
   ASSERT_TRUE(Start());
   Run([&](XDisplayProbe& probe) {
@@ -575,6 +586,8 @@ TEST_F(SdlBackendTest, EachKeyArrivesOnceAsTextOrAsTheKitsKeyCode) {
     Xdotool("type Ab");
     Xdotool(
         "key ctrl+1 ctrl+shift+u BackSpace Return KP_Enter Tab Delete Left Home Next F10 F1 Escape");
+    Xdotool("key KP_Up KP_Down KP_Left KP_Right KP_Home KP_Enter");
+    Xdotool("key Num_Lock KP_8 KP_4 Num_Lock Tab");
     std::vector<Key> got;
     BMessage key;
     while (got.size() < expected.size() + 1 && NextMessage(id, B_KEY_DOWN, &key)) {
@@ -586,7 +599,7 @@ TEST_F(SdlBackendTest, EachKeyArrivesOnceAsTextOrAsTheKitsKeyCode) {
       got.push_back({bytes != nullptr ? bytes : "",
                      int32(modifiers & (B_SHIFT_KEY | B_CONTROL_KEY | B_COMMAND_KEY)),
                      bytes != nullptr && bytes[0] == B_FUNCTION_KEY ? raw : 0});
-      if (got.back().bytes == std::string(1, B_ESCAPE)) break;
+      if (got.size() == expected.size()) break;
     }
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < expected.size(); i++) {

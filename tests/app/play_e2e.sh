@@ -2,31 +2,15 @@
 # Plays the real game on an X display: the window, a full board, moves (a group outlined, then
 # removed, fallen and closed up) until a column closes, Ctrl+U, and the close box ending the
 # program with status 0. On an X display of its own.
-# Usage: e2e_play.sh GAME X11_CLOSE SCREEN_PROBE OUT_DIR   (OUT_DIR keeps the screenshots)
+# Usage: play_e2e.sh GAME X11_CLOSE SCREEN_PROBE OUT_DIR   (OUT_DIR keeps the screenshots)
 set -euo pipefail
 game=$1 x11_close=$2 probe=$3 out=$4
 source "$(dirname "$0")/../x_session.sh"
+source "$(dirname "$0")/game_session.sh"
 
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.txt "$out"/*.log
-# A copy of its own, so that whatever the game keeps beside itself stays out of the build.
-run_dir=$(mktemp -d)
-x_at_exit 'rm -rf "$run_dir"'
-cp "$game" "$run_dir/zorvane"
-
-fail() { echo "e2e: $*" >&2; exit 1; }
-
-x_start 1280x1024x24
+game_session_copy
 # At the display's own scale, one window pixel to one screen pixel.
-env -u GDK_SCALE -u ZORVANE_SCALE "$run_dir/zorvane" >"$out/stdout.txt" 2>"$out/stderr.txt" &
-pid=$!
-x_track "$pid"
-window=$(x_window '^Zorvane Vovodid$' "$pid") || fail "no window titled \"Zorvane Vovodid\""
-
-info=$(xwininfo -id "$window")
-width=$(awk '/Width:/ {print $2}' <<<"$info")
-height=$(awk '/Height:/ {print $2}' <<<"$info")
-[[ "$width x $height" == "602 x 327" ]] || fail "the window is $width x $height, not 602 x 327"
+game_session_start 1280x1024x24 "602 x 327" -u GDK_SCALE -u ZORVANE_SCALE
 
 # shows NAME PROBE_ARGS...: screenshots the window into NAME.png, and `screen_probe
 # PROBE_ARGS...` accepts it. The word SHOT among the arguments stands for the new picture.

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# What the end-to-end runs that play a whole game in the real window share: a copy of the game
-# of its own, with a score file whose rows any finished game beats, and the waits on what the
-# window shows, read back from screenshots by the probes. Sourced after x_session.sh, with
-# $game, $probe (screen_probe), $scores (score_probe) and $out (the screenshots' folder) set:
+# What the end-to-end runs of the real window share: a copy of the game of its own, started on
+# an X display of the run's own, with a score file whose rows any finished game beats, and the
+# waits on what the window shows, read back from screenshots by the probes. Sourced after
+# x_session.sh, with $game, $probe (screen_probe), $scores (score_probe) and $out (the
+# screenshots' folder) set; a run may define its own fail() after it:
 #
-#   game_e2e_prepare             $run_dir/zorvane, a fresh $out, and $file, the score file
+#   game_session_copy            $run_dir/zorvane, and a fresh $out
+#   game_session_prepare         that, and $file, the score file
+#   game_session_start SCREEN SIZE [ENV...]
+#                                an X display of SCREEN (x_start), the copy started there under
+#                                `env ENV...`, its $pid and its $window, which must be SIZE
+#                                ("602 x 327")
 #   view_is STATE SHOT           waits for the window ($window) to show STATE: board, entry, table
 #   x_until dealt                waits for a full board in $shot
 #   play_to_entry PRESS          plays the board in $shot to its end, each move the probe's
@@ -15,16 +21,35 @@ fail() { echo "e2e: $*" >&2; exit 1; }
 # What the run is doing, for a run that stops halfway.
 step() { echo "$(date +%T.%N | cut -c1-12) $*" >>"$out/steps.txt"; }
 
-game_e2e_prepare() {
+game_session_copy() {
   mkdir -p "$out"
   rm -f "$out"/*.png "$out"/*.txt "$out"/*.log
   run_dir=$(mktemp -d)
   x_at_exit 'rm -rf "$run_dir"'
-  # A copy of its own, so that the score file is written beside it and nowhere else.
+  # A copy of its own, so that the score file, and whatever else the game keeps beside itself,
+  # is written there and stays out of the build.
   cp "$game" "$run_dir/zorvane"
+}
+
+game_session_prepare() {
+  game_session_copy
   file="$run_dir/High Scores.ZVN"
   # Rows of one point each, so that any finished game reaches the table.
   timeout 10 "$scores" write "$file" Low 1
+}
+
+game_session_start() {
+  local screen=$1 size=$2 info width height
+  shift 2
+  x_start "$screen"
+  env "$@" "$run_dir/zorvane" >"$out/stdout.txt" 2>"$out/stderr.txt" &
+  pid=$!
+  x_track "$pid"
+  window=$(x_window '^Zorvane Vovodid$' "$pid") || fail "no window titled \"Zorvane Vovodid\""
+  info=$(xwininfo -id "$window")
+  width=$(awk '/Width:/ {print $2}' <<<"$info")
+  height=$(awk '/Height:/ {print $2}' <<<"$info")
+  [[ "$width x $height" == "$size" ]] || fail "the window is $width x $height, not $size"
 }
 
 # No X client here may hang the run: each gets ten seconds.

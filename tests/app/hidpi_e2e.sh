@@ -2,29 +2,15 @@
 # The real game where the desktop asks for a scale of 2 (GDK_SCALE=2): the window is twice its
 # size, every pixel of it a crisp 2 x 2 block, and presses at either edge of a cell reach that
 # cell. On an X display of its own.
-# Usage: e2e_hidpi.sh GAME X11_CLOSE SCREEN_PROBE OUT_DIR   (OUT_DIR keeps the screenshots)
+# Usage: hidpi_e2e.sh GAME X11_CLOSE SCREEN_PROBE OUT_DIR   (OUT_DIR keeps the screenshots)
 set -euo pipefail
 game=$1 x11_close=$2 probe=$3 out=$4
 source "$(dirname "$0")/../x_session.sh"
-
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.txt "$out"/*.log
-run_dir=$(mktemp -d)
-x_at_exit 'rm -rf "$run_dir"'
-cp "$game" "$run_dir/zorvane"
-
+source "$(dirname "$0")/game_session.sh"
 fail() { echo "e2e_hidpi: $*" >&2; exit 1; }
 
-x_start 1600x1200x24
-env -u ZORVANE_SCALE GDK_SCALE=2 "$run_dir/zorvane" >"$out/stdout.txt" 2>"$out/stderr.txt" &
-pid=$!
-x_track "$pid"
-window=$(x_window '^Zorvane Vovodid$' "$pid") || fail "no window titled \"Zorvane Vovodid\""
-
-info=$(xwininfo -id "$window")
-width=$(awk '/Width:/ {print $2}' <<<"$info")
-height=$(awk '/Height:/ {print $2}' <<<"$info")
-[[ "$width x $height" == "1204 x 654" ]] || fail "the window is $width x $height, not 1204 x 654"
+game_session_copy
+game_session_start 1600x1200x24 "1204 x 654" -u ZORVANE_SCALE GDK_SCALE=2
 
 # shows NAME PROBE_ARGS...: the window is made of 2 x 2 blocks and, at one pixel a block,
 # `screen_probe PROBE_ARGS...` accepts it; SHOT stands for that picture.

@@ -1,0 +1,25 @@
+# The helpers the runs of the real program under Xvfb share: closing a window as its close box
+# does, reading the board and the high-score view back from a screenshot, reading a window's
+# icon, and a burst of input through the X server. Each NAME_e2e.cmake beside the scripts
+# registers its run with the helpers it needs, when they were built.
+find_package(X11)
+find_program(ZV_XVFB Xvfb)
+find_program(ZV_XDOTOOL xdotool)
+find_program(ZV_XWININFO xwininfo)
+find_program(ZV_IMPORT import)
+if(TARGET zorvane AND X11_FOUND AND ZV_XVFB AND ZV_XDOTOOL AND ZV_XWININFO AND ZV_IMPORT)
+  add_executable(x11_close ${CMAKE_CURRENT_LIST_DIR}/x11_close.cpp)
+  target_link_libraries(x11_close PRIVATE X11::X11)
+  add_executable(screen_probe ${CMAKE_CURRENT_LIST_DIR}/screen_probe.cpp)
+  target_link_libraries(screen_probe PRIVATE zorvane_engine zorvane_toolkit)
+  add_executable(icon_probe ${CMAKE_CURRENT_LIST_DIR}/icon_probe.cpp)
+  target_link_libraries(icon_probe PRIVATE zorvane_toolkit X11::X11)
+  add_executable(score_probe ${CMAKE_CURRENT_LIST_DIR}/score_probe.cpp)
+  target_link_libraries(score_probe PRIVATE zorvane_app)
+else()
+  message(STATUS "e2e tests skipped: they need Xvfb, xdotool, xwininfo, import and Xlib")
+endif()
+if(TARGET zorvane AND X11_FOUND AND ZV_XVFB AND ZV_XDOTOOL)
+  add_executable(x11_burst ${CMAKE_CURRENT_LIST_DIR}/x11_burst.cpp)
+  target_link_libraries(x11_burst PRIVATE X11::X11)
+endif()
