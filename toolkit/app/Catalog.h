@@ -15,8 +15,8 @@ public:
   // explicit C or POSIX locale, or English coming first, keeps them as written and opens no
   // file. A catalog that is not a plain file, is larger than MoCatalog::kMaxBytes or is not
   // sound keeps them as written too, and says so in one line on standard error. Nothing of the
-  // locale changes, numbers and sorting included. Calling it again looks the environment up
-  // again; texts already handed out stay valid.
+  // locale changes, numbers and sorting included. Calling it again (never from two threads at
+  // once) looks the environment up again; texts already handed out stay valid.
   static void Open(const char* domain, const char* folder);
   // `text` in the player's language, in UTF-8; `text` itself where no catalog has it. Any
   // thread, once Open has returned.
