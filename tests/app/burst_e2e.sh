@@ -5,9 +5,12 @@
 # be handled (a "Mouse Point" line each, nothing else changes), resident memory must be back
 # within 5 MB of where it was once they are, and SIGTERM behind a flood of 3,000 clicks must
 # end the game within a second, with status 0.
-# Usage: burst_e2e.sh GAME X11_BURST OUT_DIR [CLICKS]   (CLICKS: 20000)
+# The server's own pointer stays where it starts, at the screen's centre: inside the window on
+# a small screen, outside it on a large one, where each press and release also moves the
+# pointer out of and into the window as SDL grabs it and lets it go.
+# Usage: burst_e2e.sh GAME X11_BURST OUT_DIR [SCREEN] [CLICKS]   (800x600x24, 20000)
 set -euo pipefail
-game=$1 burst=$2 out=$3 clicks=${4:-20000}
+game=$1 burst=$2 out=$3 screen=${4:-800x600x24} clicks=${5:-20000}
 growth_limit_kb=5120
 quit_limit_ms=1000
 
@@ -15,7 +18,7 @@ source "$(dirname "$0")/../x_session.sh"
 x_workspace "$out"
 cp "$game" "$work/zorvane"
 
-x_start 800x600x24
+x_start "$screen"
 pid=
 # start NAME: the game, its trace written line by line so that it can be counted meanwhile.
 start() {
@@ -24,7 +27,10 @@ start() {
   x_track "$pid"
   window=$(x_window '^Zorvane Vovodid$' "$pid") || fail "$1: no window: $(cat "$out/$1-stderr.txt")"
 }
-presses() { grep -c '^Mouse Point 13, 13$' "$out/$1-stdout.txt" || true; }
+# A press is traced in the cell of SDL's last pointer position. Where the pointer lies outside
+# the window, the crossing that a grab brings puts that position at the window's edge (on the
+# 13th row still) now and then, just before a press of the burst.
+presses() { grep -cE '^Mouse Point [0-9]+, 13$' "$out/$1-stdout.txt" || true; }
 resident_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status"; }
 # handled NAME COUNT: waits until COUNT presses are traced; fails once the count has not grown
 # for x_patience seconds (the first presses of a burst wait until SDL has read all of it).
@@ -58,7 +64,9 @@ x_wait_exit "$pid" 10 || status=$?
 ((status == 0)) || fail "burst: status $status: $(tail -n 5 "$out/burst-stderr.txt")"
 got=$(presses burst)
 ((got == clicks + 300)) || fail "burst: $got presses traced, not $((clicks + 300))"
-echo "burst: $clicks clicks, $((clicks * 4)) moves; resident $before kB before, $after kB after" |
+lines=$(wc -l <"$out/burst-stdout.txt")
+((lines == got)) || fail "burst: $((lines - got)) lines beside the presses on standard output"
+echo "burst on $screen: $clicks clicks, $((clicks * 4)) moves; resident $before kB before, $after kB after" |
   tee "$out/memory.txt"
 ((after - before <= growth_limit_kb)) ||
   fail "burst: resident memory grew by $((after - before)) kB and stayed"

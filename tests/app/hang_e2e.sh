@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real game on an X display of its own wherever something else holds what it needs: the
-# score file locked for good by another program, FIFOs in its cache, the X server stopped
-# (SIGSTOP) before its window or after, a data folder's path too long to use; and ended by
+# score file locked for good by another program, FIFOs in its cache, the player's catalog a
+# FIFO or a file whose tables point past its end, the X server stopped (SIGSTOP) before its
+# window or after, a data folder's path too long to use; and ended by
 # SIGTERM or SIGINT after some presses, RUNS times. Each signal must end it within a second
 # with status 0 and nothing from Xlib on standard error; each start must show the window.
 # Usage: hang_e2e.sh GAME X11_CLOSE OUT_DIR [RUNS]   (RUNS: 20)
@@ -75,6 +76,26 @@ mkfifo "$dir/cache/zorvane/fonts" "$dir/cache/zorvane/compose/odd"
 start fifo_cache
 timeout 10 "$x11_close" "$window"
 x_wait_exit "$pid" 10 || fail "fifo_cache: the close box did not end the game"
+
+# The player's catalog a FIFO nobody writes, then a catalog whose tables point past its end:
+# the window comes all the same, with one line each.
+fresh
+mkdir -p "$dir/locale/de/LC_MESSAGES"
+mkfifo "$dir/locale/de/LC_MESSAGES/zorvane.mo"
+start fifo_catalog env LANGUAGE=de
+timeout 10 "$x11_close" "$window"
+x_wait_exit "$pid" 10 || fail "fifo_catalog: the close box did not end the game"
+one_line_saying fifo_catalog "not a plain file"
+fresh
+mkdir -p "$dir/locale/de/LC_MESSAGES"
+# The game's own German catalog, its table of translations moved past its end.
+cp "$(dirname "$game")/locale/de/LC_MESSAGES/zorvane.mo" "$dir/locale/de/LC_MESSAGES/"
+printf '\xf0\xff\xff\xff' |
+  dd of="$dir/locale/de/LC_MESSAGES/zorvane.mo" bs=1 seek=16 conv=notrunc status=none
+start past_the_end env LANGUAGE=de
+timeout 10 "$x11_close" "$window"
+x_wait_exit "$pid" 10 || fail "past_the_end: the close box did not end the game"
+one_line_saying past_the_end "past its end"
 
 # The X server stopped under a running game, and before the game's window.
 fresh

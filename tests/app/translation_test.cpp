@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/CatalogTexts.h"
 #include "app/MessageCodes.h"
 #include "tests/app/GameSession.h"
 #include "toolkit/app/Catalog.h"
@@ -99,6 +100,8 @@ void UseLanguage(const char* language) {
   setenv("LANG", "C.UTF-8", 1);
   setenv("LANGUAGE", language, 1);
   Catalog::Open("zorvane", ZV_CATALOG_DIR);
+  // As the game does: the faces are found for these texts, a fallback face where they lack one.
+  ExpectCatalogTexts();
 }
 
 // Every text the window shows, in the places the tests below measure.

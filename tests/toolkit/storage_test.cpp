@@ -229,6 +229,13 @@ TEST_F(Storage, PlainFilesAloneAreReadAndNothingWaits) {
     }
   }
 
+  // Links followed when asked, to a plain file alone.
+  std::string bytes;
+  EXPECT_EQ(ReadPlainFile(At("link").c_str(), 64, &bytes, true), B_OK);
+  EXPECT_EQ(bytes, "twelve bytes");
+  fs::create_symlink(At("fifo"), At("fifo-link"));
+  EXPECT_EQ(ReadPlainFile(At("fifo-link").c_str(), 64, &bytes, true), B_NOT_ALLOWED);
+
   // A folder handed to a library that opens its files: plain files only, and not a link.
   fs::create_directory(At("plain"));
   std::ofstream(At("plain/cache")) << "x";

@@ -33,10 +33,11 @@ status_t OpenPlainFile(const char* path, int flags, mode_t mode, int* fd, struct
   return B_OK;
 }
 
-status_t ReadPlainFile(const char* path, size_t maxBytes, std::string* bytes) {
+status_t ReadPlainFile(const char* path, size_t maxBytes, std::string* bytes, bool followLinks) {
   int fd;
   struct stat info;
-  status_t status = OpenPlainFile(path, O_RDONLY | O_NOFOLLOW, 0, &fd, &info);
+  status_t status =
+      OpenPlainFile(path, O_RDONLY | (followLinks ? 0 : O_NOFOLLOW), 0, &fd, &info);
   if (status == StatusFromErrno(ELOOP)) status = B_NOT_ALLOWED;  // a link in its place
   if (status != B_OK) return status;
   if (uint64_t(info.st_size) > maxBytes) {

@@ -15,9 +15,11 @@
 status_t OpenPlainFile(const char* path, int flags, mode_t mode, int* fd,
                        struct stat* info = nullptr);
 
-// The whole of the plain file at `path` into `*bytes`, links not followed; B_NOT_ALLOWED for
-// anything else, and B_BAD_DATA for a file longer than `maxBytes` (none of ours is).
-status_t ReadPlainFile(const char* path, size_t maxBytes, std::string* bytes);
+// The whole of the plain file at `path` into `*bytes`, links not followed unless
+// `followLinks` (then to a plain file only); B_NOT_ALLOWED for anything else, and B_BAD_DATA
+// for a file longer than `maxBytes` (none of ours is).
+status_t ReadPlainFile(const char* path, size_t maxBytes, std::string* bytes,
+                       bool followLinks = false);
 
 // True when `directory` is a directory (not a link to one) that holds plain files alone, so
 // that a library told to read its files there cannot be stopped by a FIFO among them.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 int SdlInputQueue::Divert(void* queue, SDL_Event* e) {
+  if (IsCrossing(*e)) return 0;
   if (!IsInput(e->type)) return 1;
   auto* self = static_cast<SdlInputQueue*>(queue);
   std::lock_guard<std::mutex> lock(self->fLock);

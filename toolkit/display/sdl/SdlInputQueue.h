@@ -16,9 +16,19 @@ class SdlInputQueue {
 public:
   // Keys, text and the mouse: what a burst from the display is made of.
   static bool IsInput(uint32 type) { return type >= SDL_KEYDOWN && type <= SDL_MOUSEWHEEL; }
+  // The pointer entering or leaving a window, which SDL has taken into its own state before
+  // it queues the event, and nothing here uses. A burst makes them in numbers: SDL grabs the
+  // pointer for each press and lets it go at the release, and when the pointer itself lies
+  // outside the window each grab and each release brings a crossing, two per click, all
+  // queued behind the burst in SDL's queue, whose entries SDL keeps for good. The filter
+  // drops them.
+  static bool IsCrossing(const SDL_Event& e) {
+    return e.type == SDL_WINDOWEVENT &&
+           (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE);
+  }
 
   // SDL's event filter, on whichever thread pushes (`queue` is the SdlInputQueue): what is no
-  // input goes straight into SDL's queue.
+  // input goes straight into SDL's queue, but for a crossing, which goes nowhere.
   static int Divert(void* queue, SDL_Event* e);
 
   // Main thread: the next input event held here, if none is ahead of it in SDL's queue;
