@@ -16,7 +16,7 @@
 
 #include "toolkit/drawing/BFont.h"
 #include "toolkit/drawing/FontEngine.h"
-#include "toolkit/drawing/FontPathCache.h"
+#include "toolkit/drawing/font/FontPathCache.h"
 
 namespace {
 

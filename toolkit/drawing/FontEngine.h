@@ -6,7 +6,7 @@
 
 #include "toolkit/support/SupportDefs.h"
 
-// FreeType and fontconfig stay inside FontEngine.cpp; this header is all the rest of the kit
+// FreeType and fontconfig stay inside drawing/font/; this header is all the rest of the kit
 // sees. Faces are found on a helper thread, from StartLoading or the first use, and every
 // call may come from any thread. A character the system's face lacks is drawn from another
 // face that has it, at the same size on the same baseline.

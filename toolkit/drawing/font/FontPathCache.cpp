@@ -1,5 +1,5 @@
 // The font path cache: a few lines of text naming files with the state they had when written.
-#include "toolkit/drawing/FontPathCache.h"
+#include "toolkit/drawing/font/FontPathCache.h"
 
 #include <sys/stat.h>
 
