@@ -5,6 +5,7 @@
 #include "app/Application1.h"
 #include "toolkit/app/AppInfo.h"
 #include "toolkit/app/Catalog.h"
+#include "toolkit/storage/StandardOutput.h"
 
 namespace {
 
@@ -29,5 +30,7 @@ int main() {
   new Application1();
   be_app->Run();
   if (be_app != nullptr) delete be_app;
+  // The trace lines still kept for a reader that fell behind go out while it reads.
+  StandardOutput::Finish();
   return 0;
 }

@@ -36,6 +36,11 @@ if(TARGET zorvane AND X11_FOUND AND ZV_XVFB AND ZV_XDOTOOL)
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/burst_e2e.sh $<TARGET_FILE:zorvane>
       $<TARGET_FILE:x11_burst> ${CMAKE_BINARY_DIR}/e2e-burst)
   set_tests_properties(burst_e2e PROPERTIES LABELS e2e TIMEOUT 240)
+  # Standard output that nobody reads never stops the game, nor its end.
+  add_test(NAME stalled_output_e2e
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/stalled_output_e2e.sh $<TARGET_FILE:zorvane>
+      $<TARGET_FILE:x11_burst> ${CMAKE_BINARY_DIR}/e2e-stalled-output)
+  set_tests_properties(stalled_output_e2e PROPERTIES LABELS e2e TIMEOUT 240)
 endif()
 
 # Whatever holds a file or the display, the game starts, and a signal ends it within a second.

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <utility>
 
+#include "toolkit/storage/StandardOutput.h"
+
 namespace {
 
 sem_t gSignalSemaphore;
@@ -34,10 +36,11 @@ void HandleQuitSignal(int sig) {
   sem_post(&gSignalSemaphore);
 }
 
-// The trace lines on standard output are a contract: they go out whole before the end, unless
-// a thread holds the stream for good (a reader that stopped reading), which must not keep the
-// program alive either.
+// The trace lines on standard output are a contract: they go out whole before the end, as far
+// as a reader takes them, and a reader that stopped reading must not keep the program alive
+// either. Nothing else writes standard output through stdio, which is flushed all the same.
 [[noreturn]] void EndNow() {
+  StandardOutput::Finish();
   for (int tries = 0; tries < 100; tries++) {
     if (ftrylockfile(stdout) == 0) {
       fflush_unlocked(stdout);
