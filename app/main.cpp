@@ -5,6 +5,7 @@
 #include "app/Application1.h"
 #include "toolkit/app/AppInfo.h"
 #include "toolkit/app/Catalog.h"
+#include "toolkit/display/QuitSignals.h"
 #include "toolkit/storage/StandardOutput.h"
 
 namespace {
@@ -24,7 +25,11 @@ std::string CatalogFolder() {
 
 // The game takes no arguments and ignores any it is given.
 int main() {
-  // Before any thread starts: choosing the language may set the environment.
+  // From the first moment a signal ends the game with status 0. Static, so that it outlives
+  // the display, whose end at exit it still covers with its limit. Its thread reads nothing
+  // of the environment, which choosing the language may set.
+  static QuitSignals quitSignals;
+  // Before any other thread starts: choosing the language may set the environment.
   Catalog::Open("zorvane", CatalogFolder().c_str());
   // Without a display the application's constructor ends the program with status 1.
   new Application1();

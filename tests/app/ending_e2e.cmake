@@ -4,9 +4,12 @@
 # scores_e2e.cmake (score_probe is made there, after this file, whenever these exist).
 find_program(ZV_XVFB Xvfb)
 if(TARGET x11_close AND TARGET screen_probe AND ZV_XVFB)
+  add_library(early_signal_shim MODULE ${CMAKE_CURRENT_LIST_DIR}/e2e/early_signal_shim.cpp)
+  target_link_libraries(early_signal_shim PRIVATE ${CMAKE_DL_LIBS})
   add_test(NAME ending_e2e
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/ending_e2e.sh $<TARGET_FILE:zorvane>
-      $<TARGET_FILE:x11_close> $<TARGET_FILE:score_probe> ${CMAKE_BINARY_DIR}/e2e-ending)
+      $<TARGET_FILE:x11_close> $<TARGET_FILE:score_probe> ${CMAKE_BINARY_DIR}/e2e-ending
+      $<TARGET_FILE:early_signal_shim>)
   set_tests_properties(ending_e2e PROPERTIES LABELS xvfb TIMEOUT 300
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()

@@ -5,9 +5,10 @@
 # Each run must end with status 0 (in a sanitizer build that also says LeakSanitizer found
 # nothing) before a limit that only a hang reaches, print nothing on standard output, and say
 # on standard error only what it must.
-# Usage: ending_e2e.sh GAME X11_CLOSE SCORE_PROBE OUT_DIR   (OUT_DIR keeps the logs and times)
+# Usage: ending_e2e.sh GAME X11_CLOSE SCORE_PROBE OUT_DIR EARLY_SIGNAL_SHIM
+#        (OUT_DIR keeps the logs and times)
 set -euo pipefail
-game=$1 x11_close=$2 probe=$3 out=$4
+game=$1 x11_close=$2 probe=$3 out=$4 early_shim=$5
 title='^Zorvane Vovodid$'
 about='^Zorvane Game About Box$'
 
@@ -81,6 +82,17 @@ open_about() {
   press "$ax" "$ay"
   alert=$(x_window "$about" "$pid") || fail "$1: the About alert does not open"
 }
+
+# SIGTERM in the first milliseconds, as the game chooses its language and has no display
+# yet: it ends with status 0 all the same, by the signal's limit.
+fresh
+t0=$(now_ms)
+env LD_PRELOAD="$early_shim" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+  "$dir/zorvane" >"$out/early_sigterm-stdout.txt" 2>"$out/early_sigterm-stderr.txt" &
+pid=$!
+x_track "$pid"
+ends early_sigterm
+quiet early_sigterm
 
 # SIGTERM while the window waits in the alert: the quit loop gets the window all the same.
 fresh
