@@ -134,6 +134,19 @@ x_key_closing "$alert" Escape
 ends about_close
 quiet about_close
 
+# Once Escape has closed the alert the keyboard reaches the game again: without a window
+# manager the focus went with the alert, and Ctrl+Q typed on the keyboard (through XTEST, to
+# whichever window has the focus) reached nothing.
+fresh
+start about_keys
+open_about about_keys
+x_key_closing "$alert" Escape
+x_no_window "$about" || fail "about_keys: Escape did not close the alert"
+t0=$(now_ms)
+timeout 10 xdotool key ctrl+q
+ends about_keys
+quiet about_keys
+
 for how in sigterm close; do
   fresh
   start "menu_$how"

@@ -252,6 +252,7 @@ private:
   }
   bool ApplyRequests();  // main thread; true when Wake() was called
   void ApplyChanges();   // main thread: what the kit asked of the windows
+  void FocusAShownWindow();  // main thread
   void Create(Window& window, const std::string& title);
   // Shows the window's latest frame, copying a presented one into the surface first; on an
   // expose (`again`) the surface is only shown again, if it still holds the frame.
@@ -507,6 +508,15 @@ bool SdlBackend::ApplyRequests() {
   return wake;
 }
 
+void SdlBackend::FocusAShownWindow() {
+  for (auto& entry : fBySdlId) {
+    if (SDL_GetWindowFlags(entry.second->sdl) & SDL_WINDOW_SHOWN) {
+      SDL_SetWindowInputFocus(entry.second->sdl);
+      return;
+    }
+  }
+}
+
 void SdlBackend::ApplyChanges() {
   std::vector<Work> work;
   std::vector<std::unique_ptr<Window>> closed;
@@ -537,7 +547,11 @@ void SdlBackend::ApplyChanges() {
   for (auto& window : closed) {
     if (window->sdl == nullptr) continue;
     fBySdlId.erase(SDL_GetWindowID(window->sdl));
+    const bool focused = SDL_GetKeyboardFocus() == window->sdl;
     SDL_DestroyWindow(window->sdl);
+    // Without a window manager the keyboard's focus dies with the window that had it (an
+    // alert): it goes back to a window still shown, or no key would reach the game again.
+    if (focused) FocusAShownWindow();
   }
   for (Work& item : work) {
     Window& w = *item.window;
