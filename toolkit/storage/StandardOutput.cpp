@@ -33,7 +33,7 @@ enum class Way {
 };
 
 struct Output {
-  std::timed_mutex mutex;
+  std::mutex mutex;
   // What standard output is, so that a new one (a redirection by dup2) is noticed.
   bool known = false;
   dev_t device = 0;
@@ -197,7 +197,7 @@ namespace StandardOutput {
 void Write(const char* bytes, size_t size) {
   if (size == 0) return;
   Output& out = State();
-  std::lock_guard<std::timed_mutex> lock(out.mutex);
+  std::lock_guard<std::mutex> lock(out.mutex);
   Follow(out);
   size_t done = 0;
   if (Drain(out)) {
@@ -213,8 +213,10 @@ void Write(const char* bytes, size_t size) {
 
 void Finish() {
   Output& out = State();
-  std::unique_lock<std::timed_mutex> lock(out.mutex, std::defer_lock);
-  if (!lock.try_lock_for(std::chrono::milliseconds(kEndPatienceMs))) {
+  // Tried in turns rather than with a timed lock, which ThreadSanitizer does not follow.
+  std::unique_lock<std::mutex> lock(out.mutex, std::defer_lock);
+  for (int waited = 0; !lock.try_lock() && waited < kEndPatienceMs; waited++) usleep(1000);
+  if (!lock.owns_lock()) {
     // Another thread is ending it: this one ends the process now, and what is kept is lost.
     SayWhatWasLost(out.dropped + out.keptCount, out.error);
     return;
