@@ -102,13 +102,14 @@ QuitSignals::QuitSignals(std::function<void()> onSignal) {
   }
   sem_init(&gSignalSemaphore, 0, 0);
   gSignalCount = 0;
-  fThread = std::thread(WatchSignals);
+  // The handlers first: a signal before the thread runs waits for it in the semaphore.
   struct sigaction action = {};
   action.sa_handler = HandleQuitSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, &fOldInt);
   sigaction(SIGTERM, &action, &fOldTerm);
+  fThread = std::thread(WatchSignals);
 }
 
 QuitSignals::~QuitSignals() {
