@@ -6,10 +6,12 @@ find_program(ZV_XVFB Xvfb)
 if(TARGET x11_close AND TARGET screen_probe AND ZV_XVFB)
   add_library(early_signal_shim MODULE ${CMAKE_CURRENT_LIST_DIR}/e2e/early_signal_shim.cpp)
   target_link_libraries(early_signal_shim PRIVATE ${CMAKE_DL_LIBS})
+  add_executable(x11_key ${CMAKE_CURRENT_LIST_DIR}/e2e/x11_key.cpp)
+  target_link_libraries(x11_key PRIVATE X11::X11)
   add_test(NAME ending_e2e
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/ending_e2e.sh $<TARGET_FILE:zorvane>
       $<TARGET_FILE:x11_close> $<TARGET_FILE:score_probe> ${CMAKE_BINARY_DIR}/e2e-ending
-      $<TARGET_FILE:early_signal_shim>)
+      $<TARGET_FILE:early_signal_shim> $<TARGET_FILE:x11_key>)
   set_tests_properties(ending_e2e PROPERTIES LABELS xvfb TIMEOUT 300
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()

@@ -5,10 +5,10 @@
 # Each run must end with status 0 (in a sanitizer build that also says LeakSanitizer found
 # nothing) before a limit that only a hang reaches, print nothing on standard output, and say
 # on standard error only what it must.
-# Usage: ending_e2e.sh GAME X11_CLOSE SCORE_PROBE OUT_DIR EARLY_SIGNAL_SHIM
+# Usage: ending_e2e.sh GAME X11_CLOSE SCORE_PROBE OUT_DIR EARLY_SIGNAL_SHIM X11_KEY
 #        (OUT_DIR keeps the logs and times)
 set -euo pipefail
-game=$1 x11_close=$2 probe=$3 out=$4 early_shim=$5
+game=$1 x11_close=$2 probe=$3 out=$4 early_shim=$5 x11_key=$6
 title='^Zorvane Vovodid$'
 about='^Zorvane Game About Box$'
 
@@ -134,18 +134,33 @@ x_key_closing "$alert" Escape
 ends about_close
 quiet about_close
 
-# Once Escape has closed the alert the keyboard reaches the game again: without a window
-# manager the focus went with the alert, and Ctrl+Q typed on the keyboard (through XTEST, to
-# whichever window has the focus) reached nothing.
-fresh
-start about_keys
-open_about about_keys
-x_key_closing "$alert" Escape
-x_no_window "$about" || fail "about_keys: Escape did not close the alert"
-t0=$(now_ms)
-timeout 10 xdotool key ctrl+q
-ends about_keys
-quiet about_keys
+# However the alert was closed (an Escape typed through XTEST, one sent to its window with
+# XSendEvent, its close box), File > About opens it again, by the mouse and by the keyboard
+# (F10, typed to whichever window has the focus), and Ctrl+Q typed then ends the game: without
+# a window manager the focus went with the alert, and no key reached the game again.
+close_alert() {
+  case $1 in
+    typed) x_key_closing "$alert" Escape ;;
+    sent) timeout 10 "$x11_key" "$alert" Escape ;;
+    closebox) timeout 10 "$x11_close" "$alert" ;;
+  esac
+  x_no_window "$about" || fail "about_again_$1: the alert did not close"
+}
+for how in typed sent closebox; do
+  fresh
+  start "about_again_$how"
+  open_about "about_again_$how"
+  close_alert "$how"
+  open_about "about_again_$how"
+  close_alert "$how"
+  timeout 10 xdotool key F10 Down Down Return
+  alert=$(x_window "$about" "$pid") || fail "about_again_$how: File > About by the keyboard did not open"
+  close_alert "$how"
+  t0=$(now_ms)
+  timeout 10 xdotool key ctrl+q
+  ends "about_again_$how"
+  quiet "about_again_$how"
+done
 
 for how in sigterm close; do
   fresh
