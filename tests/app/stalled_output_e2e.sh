@@ -61,9 +61,20 @@ accounted() {
   echo "$1: $read lines read, $dropped dropped" >>"$out/times.txt"
   echo "$dropped"
 }
-# settled: the presses are handled; nothing shows it while the trace is not read, so the game
-# is given the time a loaded machine needs.
-settled() { sleep 3; }
+# settled: the presses are handled. Nothing shows it while the trace is not read, so this
+# waits until the game has used no CPU for half a second.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+settled() {
+  local before now deadline=$((SECONDS + x_patience))
+  before=$(cpu_ticks)
+  while :; do
+    sleep 0.5
+    now=$(cpu_ticks)
+    ((now == before)) && return 0
+    ((SECONDS < deadline)) || fail "the game is still busy after $x_patience s"
+    before=$now
+  done
+}
 
 # Ctrl+Q with nobody reading.
 start key
