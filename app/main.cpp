@@ -6,6 +6,8 @@
 #include "app/CatalogTexts.h"
 #include "toolkit/app/AppInfo.h"
 #include "toolkit/app/Catalog.h"
+#include "toolkit/display/QuitSignals.h"
+#include "toolkit/storage/StandardOutput.h"
 
 namespace {
 
@@ -24,7 +26,11 @@ std::string CatalogFolder() {
 
 // The game takes no arguments and ignores any it is given.
 int main() {
-  // Before any thread starts: choosing the language may set the environment.
+  // From the first moment a signal ends the game with status 0. Static, so that it outlives
+  // the display, whose end at exit it still covers with its limit. Its thread reads nothing
+  // of the environment, which choosing the language may set.
+  static QuitSignals quitSignals;
+  // Before any other thread starts: choosing the language may set the environment.
   Catalog::Open("zorvane", CatalogFolder().c_str());
   // Every character of those texts is found a face before the window needs one.
   ExpectCatalogTexts();
@@ -32,5 +38,7 @@ int main() {
   new Application1();
   be_app->Run();
   if (be_app != nullptr) delete be_app;
+  // The trace lines still kept for a reader that fell behind go out while it reads.
+  StandardOutput::Finish();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "toolkit/storage/HomeFolder.h"
 #include "views/ScoreView.h"
 
 namespace {
@@ -43,5 +44,5 @@ std::string ScoreFilePath(const std::string& gameDirectory, const char* dataHome
 }
 
 std::string ScoreFilePath(const std::string& gameDirectory) {
-  return ScoreFilePath(gameDirectory, getenv("XDG_DATA_HOME"), getenv("HOME"));
+  return ScoreFilePath(gameDirectory, getenv("XDG_DATA_HOME"), HomeFolder().c_str());
 }

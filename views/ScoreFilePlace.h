@@ -9,5 +9,6 @@
 // the data home (`dataHome` when it is absolute, else `home`/.local/share), made if missing.
 // When no data home is known the folder's own path stands, and opening it fails as it would.
 std::string ScoreFilePath(const std::string& gameDirectory, const char* dataHome, const char* home);
-// The same with XDG_DATA_HOME and HOME from the environment.
+// The same with XDG_DATA_HOME from the environment and the home folder (HomeFolder): HOME, or
+// the account's own when HOME is unusable, so that a stripped environment still saves.
 std::string ScoreFilePath(const std::string& gameDirectory);

@@ -11,6 +11,7 @@
 #include "toolkit/storage/BFile.h"
 #include "toolkit/app/BMessage.h"
 #include "toolkit/storage/BPath.h"
+#include "toolkit/storage/HomeFolder.h"
 #include "views/BesideExecutable.h"
 #include "views/ScoreFilePlace.h"
 #include "views/ViewMessages.h"
@@ -95,7 +96,7 @@ void ScoreView::LocateScoreFile() {
     if (status == B_NAME_TOO_LONG) {
       // An XDG_DATA_HOME too long to use is passed over as an unusable one is: the data
       // folder's default under HOME stands in.
-      const std::string instead = ScoreFilePath(directory.Path(), nullptr, getenv("HOME"));
+      const std::string instead = ScoreFilePath(directory.Path(), nullptr, HomeFolder().c_str());
       status = fScorePath->SetTo(instead.c_str());
       if (status == B_OK) {
         fprintf(stderr,

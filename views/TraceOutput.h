@@ -5,7 +5,8 @@
 
 // Not debugging output: the end-to-end runs, the soak and the harness tests check these lines
 // exactly (tests/app/TraceLines.h), and nothing else may write to standard output. Change
-// their text only together with those readers.
+// their text only together with those readers. They go out through StandardOutput, whole and
+// in order, and never make the window's thread wait for a reader that does not read.
 namespace TraceOutput {
 
 // "Mouse Point c, r": the cell of a press on the board.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/search/Solver.h"
 
@@ -16,9 +17,18 @@ public:
   void BeginBoard(size_t number);  // from 1
   void Press(const SolvedMove& move);
   void EndBoard(int32_t total);
-  void End();
+  // The last line, then standard output flushed and closed: false when that or any line before
+  // failed (a full disk, /dev/full, a closed standard output), with the first cause in `error`.
+  bool End(std::string& error);
 
 private:
+  void Check(int result);
+
   size_t fBoards;
   int64_t fSum = 0;
+  int fError = 0;  // errno of the first write that failed
 };
+
+// Flushes and closes standard output; false, with the cause in `error`, when that fails or when
+// `earlier` (an errno) says a write before it did.
+bool CloseStandardOutput(std::string& error, int earlier = 0);

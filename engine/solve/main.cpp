@@ -12,6 +12,16 @@
 #include "engine/solve/ProgressLine.h"
 #include "engine/solve/SolveOutput.h"
 
+namespace {
+
+// Output that never arrived must not pass for a result: said once, and the status is 1.
+int OutputLost(const std::string& cause) {
+  fprintf(stderr, "zorvane-solve: standard output: %s\n", cause.c_str());
+  return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   SolveRequest request;
   std::string error;
@@ -21,11 +31,11 @@ int main(int argc, char** argv) {
   }
   if (request.action == SolveRequest::Action::kHelp) {
     fputs(UsageText().c_str(), stdout);
-    return 0;
+    return CloseStandardOutput(error) ? 0 : OutputLost(error);
   }
   if (request.action == SolveRequest::Action::kVersion) {
     printf("zorvane-solve %s\n", ZV_VERSION);
-    return 0;
+    return CloseStandardOutput(error) ? 0 : OutputLost(error);
   }
 
   std::vector<SearchBoard> boards;
@@ -60,6 +70,5 @@ int main(int argc, char** argv) {
     progress.Clear();
     output.EndBoard(solution.total);
   }
-  output.End();
-  return 0;
+  return output.End(error) ? 0 : OutputLost(error);
 }

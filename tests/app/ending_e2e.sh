@@ -5,9 +5,10 @@
 # Each run must end with status 0 (in a sanitizer build that also says LeakSanitizer found
 # nothing) before a limit that only a hang reaches, print nothing on standard output, and say
 # on standard error only what it must.
-# Usage: ending_e2e.sh GAME X11_CLOSE SCORE_PROBE OUT_DIR   (OUT_DIR keeps the logs and times)
+# Usage: ending_e2e.sh GAME X11_CLOSE SCORE_PROBE OUT_DIR EARLY_SIGNAL_SHIM X11_KEY
+#        (OUT_DIR keeps the logs and times)
 set -euo pipefail
-game=$1 x11_close=$2 probe=$3 out=$4
+game=$1 x11_close=$2 probe=$3 out=$4 early_shim=$5 x11_key=$6
 title='^Zorvane Vovodid$'
 about='^Zorvane Game About Box$'
 
@@ -82,6 +83,17 @@ open_about() {
   alert=$(x_window "$about" "$pid") || fail "$1: the About alert does not open"
 }
 
+# SIGTERM in the first milliseconds, as the game chooses its language and has no display
+# yet: it ends with status 0 all the same, by the signal's limit.
+fresh
+t0=$(now_ms)
+env LD_PRELOAD="$early_shim" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+  "$dir/zorvane" >"$out/early_sigterm-stdout.txt" 2>"$out/early_sigterm-stderr.txt" &
+pid=$!
+x_track "$pid"
+ends early_sigterm
+quiet early_sigterm
+
 # SIGTERM while the window waits in the alert: the quit loop gets the window all the same.
 fresh
 start about_sigterm
@@ -121,6 +133,34 @@ t0=$(now_ms)
 x_key_closing "$alert" Escape
 ends about_close
 quiet about_close
+
+# However the alert was closed (an Escape typed through XTEST, one sent to its window with
+# XSendEvent, its close box), File > About opens it again, by the mouse and by the keyboard
+# (F10, typed to whichever window has the focus), and Ctrl+Q typed then ends the game: without
+# a window manager the focus went with the alert, and no key reached the game again.
+close_alert() {
+  case $1 in
+    typed) x_key_closing "$alert" Escape ;;
+    sent) timeout 10 "$x11_key" "$alert" Escape ;;
+    closebox) timeout 10 "$x11_close" "$alert" ;;
+  esac
+  x_no_window "$about" || fail "about_again_$1: the alert did not close"
+}
+for how in typed sent closebox; do
+  fresh
+  start "about_again_$how"
+  open_about "about_again_$how"
+  close_alert "$how"
+  open_about "about_again_$how"
+  close_alert "$how"
+  timeout 10 xdotool key F10 Down Down Return
+  alert=$(x_window "$about" "$pid") || fail "about_again_$how: File > About by the keyboard did not open"
+  close_alert "$how"
+  t0=$(now_ms)
+  timeout 10 xdotool key ctrl+q
+  ends "about_again_$how"
+  quiet "about_again_$how"
+done
 
 for how in sigterm close; do
   fresh

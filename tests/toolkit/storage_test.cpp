@@ -247,7 +247,7 @@ TEST_F(Storage, PlainFilesAloneAreReadAndNothingWaits) {
 }
 
 // New files left by copies that died before their rename go with the next save: those of
-// processes now gone, and nothing else that stands beside the file.
+// processes now gone, in the very form a copy names them, and nothing else beside the file.
 TEST_F(Storage, ReplaceRemovesWhatDeadCopiesLeft) {
   const pid_t child = fork();
   if (child == 0) _exit(0);
@@ -257,7 +257,12 @@ TEST_F(Storage, ReplaceRemovesWhatDeadCopiesLeft) {
   const std::string dead = std::to_string(child), alive = std::to_string(getppid());
   const std::vector<std::string> kept = {"table." + alive + "-0.new",  // a copy saving right now
                                          "table." + dead + "-1.new.bak", "table." + dead + ".new",
-                                         "other." + dead + "-1.new", "table.x" + dead + "-1.new"};
+                                         "other." + dead + "-1.new", "table.x" + dead + "-1.new",
+                                         // the pid and count as no copy writes them
+                                         "table.000" + dead + "-0.new", "table." + dead + "- 1.new",
+                                         "table." + dead + "--1.new", "table." + dead + "-+1.new",
+                                         "table." + dead + "-01.new", "table." + dead + "-1 .new",
+                                         "table." + dead + "-4294967296.new"};
   for (const std::string& name : kept) Put(name, "keep");
   Put("table." + dead + "-0.new", "left");
   Put("table." + dead + "-17.new", "left");

@@ -1,5 +1,7 @@
 // Where the high-score file is kept: beside the executable, or in the player's data folder.
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +138,41 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// A player whose HOME is unset, empty or relative (a stripped environment, a service) still
+// has a home: the account's, from the password database. Run as an account of its own (the
+// unprivileged "nobody"), so that the test makes nothing in a real home.
+TEST(ScorePlaceHome, WithoutAUsableHomeTheAccountsOwnStands) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root, to become an account whose home is not ours";
+  constexpr uid_t kNobody = 65534;
+  const passwd* account = getpwuid(kNobody);
+  if (account == nullptr || account->pw_dir[0] != '/') GTEST_SKIP() << "no such account here";
+  const std::string expected =
+      std::string(account->pw_dir) + "/.local/share/zorvane/" + kHighScoreFileName;
+  for (const char* home : {static_cast<const char*>(nullptr), "", "home"}) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      // The folder given is /usr, which this account cannot write, as a package's game folder.
+      if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+      unsetenv("XDG_DATA_HOME");
+      if (home != nullptr) setenv("HOME", home, 1);
+      else unsetenv("HOME");
+      const std::string path = ScoreFilePath("/usr");
+      _exit(write(pipeFds[1], path.data(), path.size()) == ssize_t(path.size()) ? 0 : 4);
+    }
+    close(pipeFds[1]);
+    std::string path;
+    char chunk[512];
+    for (ssize_t n; (n = read(pipeFds[0], chunk, sizeof chunk)) > 0;) path.append(chunk, size_t(n));
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(path, expected) << "HOME " << (home ? "\"" + std::string(home) + "\"" : "unset");
+  }
+}
 
 // With neither folder usable the table lives in memory, and the player is told once.
 TEST(ScorePlaceUnusable, TheViewKeepsItsTableInMemory) {

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/storage/StandardOutput.h"
+
 namespace {
 
 // Xlib's own types, as far as they matter here: a display is only passed through.
@@ -48,6 +50,7 @@ int OnXError(void*, XErrorHead* error) {
 }  // namespace
 
 void EndForLostDisplay() {
+  StandardOutput::Finish();
   fflush(stdout);
   static const char kLine[] = "zorvane: the connection to the display was lost\n";
   // write() rather than stdio: standard error must not wait on a lock some thread holds.

@@ -2,27 +2,26 @@
 #include "toolkit/display/QuitSignals.h"
 
 #include <semaphore.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <utility>
 
+#include "toolkit/storage/StandardOutput.h"
+
 namespace {
 
 sem_t gSignalSemaphore;
-std::atomic<bool> gSignalWatcherStop{false};
 volatile sig_atomic_t gSignalCount = 0;
 
-// The end's limit: armed by the first signal, called off by the destructor.
-std::mutex gLimitMutex;
-std::condition_variable gLimitChanged;
-bool gLimitArmed = false;
-bool gLimitOff = false;
+// The orderly end and whether the process's instance is going; guarded by gMutex.
+std::mutex gMutex;
+std::function<void()> gOrderlyEnd;
+bool gStop = false;
+bool gOwned = false;
 
 void HandleQuitSignal(int sig) {
   // A second signal means the program did not get out in time: let it die the default way.
@@ -34,10 +33,11 @@ void HandleQuitSignal(int sig) {
   sem_post(&gSignalSemaphore);
 }
 
-// The trace lines on standard output are a contract: they go out whole before the end, unless
-// a thread holds the stream for good (a reader that stopped reading), which must not keep the
-// program alive either.
+// The trace lines on standard output are a contract: they go out whole before the end, as far
+// as a reader takes them, and a reader that stopped reading must not keep the program alive
+// either. Nothing else writes standard output through stdio, which is flushed all the same.
 [[noreturn]] void EndNow() {
+  StandardOutput::Finish();
   for (int tries = 0; tries < 100; tries++) {
     if (ftrylockfile(stdout) == 0) {
       fflush_unlocked(stdout);
@@ -48,65 +48,86 @@ void HandleQuitSignal(int sig) {
   _exit(0);
 }
 
-void WatchTheLimit() {
-  std::unique_lock<std::mutex> lock(gLimitMutex);
-  gLimitChanged.wait(lock, [] { return gLimitArmed || gLimitOff; });
-  if (gLimitOff) return;
-  if (gLimitChanged.wait_for(lock, std::chrono::milliseconds(QuitSignals::kEndLimitMs),
-                             [] { return gLimitOff; }))
-    return;
-  lock.unlock();
-  EndNow();
+bool Stopping() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  return gStop;
+}
+
+// The signal thread: waits for a signal, starts the orderly end, and from the signal on waits
+// kEndLimitMs for the program to be out (its instance destroyed) before ending it itself. The
+// orderly end only posts an event (SDL_PushEvent, on a connection of SDL's own that nothing
+// else fills), so it returns at once even while the display does not answer.
+void WatchSignals() {
+  for (;;) {
+    if (sem_wait(&gSignalSemaphore) != 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (Stopping()) return;
+    timespec limit;
+    clock_gettime(CLOCK_MONOTONIC, &limit);
+    limit.tv_sec += QuitSignals::kEndLimitMs / 1000;
+    limit.tv_nsec += long(QuitSignals::kEndLimitMs % 1000) * 1000000;
+    if (limit.tv_nsec >= 1000000000) {
+      limit.tv_sec++;
+      limit.tv_nsec -= 1000000000;
+    }
+    std::function<void()> orderlyEnd;
+    {
+      std::lock_guard<std::mutex> lock(gMutex);
+      orderlyEnd = gOrderlyEnd;
+    }
+    if (orderlyEnd) orderlyEnd();
+    for (;;) {
+      if (sem_clockwait(&gSignalSemaphore, CLOCK_MONOTONIC, &limit) == 0) {
+        if (Stopping()) return;
+        continue;
+      }
+      if (errno == EINTR) continue;
+      if (errno == ETIMEDOUT) EndNow();
+      return;
+    }
+  }
 }
 
 }  // namespace
 
 QuitSignals::QuitSignals(std::function<void()> onSignal) {
-  sem_init(&gSignalSemaphore, 0, 0);
-  gSignalWatcherStop = false;
-  gSignalCount = 0;
   {
-    std::lock_guard<std::mutex> lock(gLimitMutex);
-    gLimitArmed = false;
-    gLimitOff = false;
+    std::lock_guard<std::mutex> lock(gMutex);
+    fEndBefore = std::exchange(gOrderlyEnd, std::move(onSignal));
+    if (gOwned) return;
+    gOwned = fOwnsThread = true;
+    gStop = false;
   }
-  fLimit = std::thread(WatchTheLimit);
-  fWatcher = std::thread([onSignal = std::move(onSignal)] {
-    for (;;) {
-      if (sem_wait(&gSignalSemaphore) != 0) {
-        if (errno == EINTR) continue;
-        return;
-      }
-      if (gSignalWatcherStop) return;
-      // Armed first: the call itself may be what waits on a display that no longer answers.
-      {
-        std::lock_guard<std::mutex> lock(gLimitMutex);
-        gLimitArmed = true;
-      }
-      gLimitChanged.notify_all();
-      onSignal();
-    }
-  });
+  sem_init(&gSignalSemaphore, 0, 0);
+  gSignalCount = 0;
+  // The handlers first: a signal before the thread runs waits for it in the semaphore.
   struct sigaction action = {};
   action.sa_handler = HandleQuitSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, &fOldInt);
   sigaction(SIGTERM, &action, &fOldTerm);
+  fThread = std::thread(WatchSignals);
 }
 
 QuitSignals::~QuitSignals() {
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    gOrderlyEnd = std::move(fEndBefore);
+    if (!fOwnsThread) return;
+  }
   sigaction(SIGINT, &fOldInt, nullptr);
   sigaction(SIGTERM, &fOldTerm, nullptr);
-  gSignalWatcherStop = true;
-  sem_post(&gSignalSemaphore);
-  // The limit stays armed while the watcher may still be stuck in its call.
-  fWatcher.join();
   {
-    std::lock_guard<std::mutex> lock(gLimitMutex);
-    gLimitOff = true;
+    std::lock_guard<std::mutex> lock(gMutex);
+    gStop = true;
   }
-  gLimitChanged.notify_all();
-  fLimit.join();
+  // The limit stays armed while the thread may still be in the orderly end.
+  sem_post(&gSignalSemaphore);
+  fThread.join();
   sem_destroy(&gSignalSemaphore);
+  std::lock_guard<std::mutex> lock(gMutex);
+  gOwned = false;
 }

@@ -6,26 +6,31 @@
 #include <functional>
 #include <thread>
 
-// While one exists, SIGINT and SIGTERM run `onSignal` on the watcher's thread (a signal
-// handler may do next to nothing, so it only wakes that thread). The orderly end that the call
-// starts has kEndLimitMs to get the program out; should it still run then (a display that no
+// While one exists, SIGINT and SIGTERM run the orderly end on the signal thread (a signal
+// handler may do next to nothing, so it only wakes that thread). The same thread then gives
+// that end kEndLimitMs to get the program out; should it still run then (a display that no
 // longer answers, a file someone else holds), standard output is flushed and the process ends
 // with status 0 there and then: nothing on disk is ever half-written, so nothing is lost. A
 // second signal before the program is out kills it the default way. The handlers before are
-// put back on destruction, which also calls off a limit still running. One at a time per
-// process.
+// put back on destruction, which also calls off a limit still running.
+//
+// The first one made is the process's: the game makes it as `main` starts, so that a signal is
+// handled at any moment, and with no orderly end yet (before the display is up) the limit
+// alone ends the program. One made while another lives only sets the orderly end to
+// `onSignal` for its own lifetime (the SDL backend's, which turns the signal into SDL_QUIT).
 class QuitSignals {
 public:
   static constexpr int kEndLimitMs = 500;
 
-  explicit QuitSignals(std::function<void()> onSignal);
+  explicit QuitSignals(std::function<void()> onSignal = nullptr);
   ~QuitSignals();
   QuitSignals(const QuitSignals&) = delete;
   QuitSignals& operator=(const QuitSignals&) = delete;
 
 private:
-  std::thread fWatcher;
-  std::thread fLimit;
+  bool fOwnsThread = false;
+  std::function<void()> fEndBefore;  // the orderly end put back on destruction
+  std::thread fThread;
   struct sigaction fOldInt = {};
   struct sigaction fOldTerm = {};
 };

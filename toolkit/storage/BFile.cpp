@@ -45,15 +45,29 @@ std::string TemporaryName(const std::string& target, unsigned count) {
   return target + "." + std::to_string(getpid()) + "-" + std::to_string(count) + ".new";
 }
 
-// The pid in a name TemporaryName made for `leaf`, or 0 for any other name.
+// Reads the decimal number at `text`, as std::to_string writes it: digits alone, no sign, no
+// blank, no leading zero; false for anything else or a number above `limit`.
+bool ReadCanonicalNumber(const char*& text, unsigned long long limit, unsigned long long* value) {
+  const char* start = text;
+  unsigned long long number = 0;
+  while (*text >= '0' && *text <= '9') {
+    if (text - start == 1 && *start == '0') return false;
+    number = number * 10 + unsigned(*text - '0');
+    if (number > limit) return false;
+    text++;
+  }
+  *value = number;
+  return text != start;
+}
+
+// The pid in a name TemporaryName made for `leaf`, or 0 for any other name: only the exact
+// form it writes counts, so that nobody else's file is taken for one of ours.
 pid_t TemporaryOwner(const std::string& name, const std::string& leaf) {
   if (name.compare(0, leaf.size() + 1, leaf + ".") != 0) return 0;
+  const char* rest = name.c_str() + leaf.size() + 1;
   unsigned long long pid = 0, count = 0;
-  int end = 0;
-  const std::string rest = name.substr(leaf.size() + 1);
-  if (rest.empty() || rest[0] < '0' || rest[0] > '9' ||
-      sscanf(rest.c_str(), "%llu-%llu.new%n", &pid, &count, &end) != 2 ||
-      size_t(end) != rest.size() || pid == 0 || pid > 0x3fffffff)
+  if (!ReadCanonicalNumber(rest, 0x3fffffff, &pid) || pid == 0 || *rest++ != '-' ||
+      !ReadCanonicalNumber(rest, ~0u, &count) || std::string(rest) != ".new")
     return 0;
   return pid_t(pid);
 }

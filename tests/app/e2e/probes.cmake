@@ -1,6 +1,6 @@
 # The helpers the runs of the real program under Xvfb share: closing a window as its close box
 # does, reading the board and the high-score view back from a screenshot, reading a window's
-# icon, and a burst of input through the X server. Each NAME_e2e.cmake beside the scripts
+# icon, sending a key as XSendEvent does, and a burst of input through the X server. Each NAME_e2e.cmake beside the scripts
 # registers its run with the helpers it needs, when they were built.
 find_package(X11)
 find_program(ZV_XVFB Xvfb)
@@ -16,6 +16,11 @@ if(TARGET zorvane AND X11_FOUND AND ZV_XVFB AND ZV_XDOTOOL AND ZV_XWININFO AND Z
   target_link_libraries(icon_probe PRIVATE zorvane_toolkit X11::X11)
   add_executable(score_probe ${CMAKE_CURRENT_LIST_DIR}/score_probe.cpp)
   target_link_libraries(score_probe PRIVATE zorvane_app)
+  add_executable(x11_key ${CMAKE_CURRENT_LIST_DIR}/x11_key.cpp)
+  target_link_libraries(x11_key PRIVATE X11::X11)
+  # Raises a signal while the game is still choosing its language (LD_PRELOAD).
+  add_library(early_signal_shim MODULE ${CMAKE_CURRENT_LIST_DIR}/early_signal_shim.cpp)
+  target_link_libraries(early_signal_shim PRIVATE ${CMAKE_DL_LIBS})
 else()
   message(STATUS "e2e tests skipped: they need Xvfb, xdotool, xwininfo, import and Xlib")
 endif()

@@ -343,6 +343,23 @@ TEST(SolveProgram, AnswersHelpAndVersionOnStandardOutput) {
   EXPECT_EQ(version.out, "zorvane-solve " + ChangelogVersion() + "\n");
 }
 
+// Output that is lost is a failure, said in the system's words: onto a full device, or with
+// standard output closed, every kind of run ends with status 1 and one line naming the cause.
+TEST(SolveProgram, FailsWhenItsOutputIsLost) {
+  struct Case {
+    const char* redirect;
+    const char* cause;
+  } places[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+  for (const Case& place : places) {
+    for (const char* args : {"--seed 1 --playouts 5", "--version", "--help"}) {
+      const SolverRun run = RunSolver(std::string(args) + " " + place.redirect);
+      EXPECT_EQ(run.status, 1) << args << " " << place.redirect;
+      EXPECT_EQ(run.err, "zorvane-solve: standard output: " + std::string(place.cause) + "\n")
+          << args << " " << place.redirect;
+    }
+  }
+}
+
 // The manual pages' headers carry the version by hand (man -l reads them from the source
 // tree): a new changelog entry must bring them along.
 TEST(ManualPages, NameTheChangelogsVersion) {

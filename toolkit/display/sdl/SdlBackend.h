@@ -117,6 +117,7 @@ private:
   }
   bool ApplyRequests();  // main thread; true when Wake() was called
   void ApplyChanges();   // main thread: what the kit asked of the windows
+  void FocusAShownWindow();  // main thread
   // Takes, under the lock, every window's changes and the windows closed.
   void TakeChanges(std::vector<Work>* work, std::vector<std::unique_ptr<Window>>* closed);
   void Apply(Work& item);  // main thread, with the lock released

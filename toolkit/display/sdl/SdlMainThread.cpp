@@ -56,9 +56,22 @@ void SdlBackend::ApplyChanges() {
   for (auto& window : closed) {
     if (window->sdl == nullptr) continue;
     fBySdlId.erase(SDL_GetWindowID(window->sdl));
+    const bool focused = SDL_GetKeyboardFocus() == window->sdl;
     SDL_DestroyWindow(window->sdl);
+    // Without a window manager the keyboard's focus dies with the window that had it (an
+    // alert): it goes back to a window still shown, or no key would reach the game again.
+    if (focused) FocusAShownWindow();
   }
   for (Work& item : work) Apply(item);
+}
+
+void SdlBackend::FocusAShownWindow() {
+  for (auto& entry : fBySdlId) {
+    if (SDL_GetWindowFlags(entry.second->sdl) & SDL_WINDOW_SHOWN) {
+      SDL_SetWindowInputFocus(entry.second->sdl);
+      return;
+    }
+  }
 }
 
 void SdlBackend::TakeChanges(std::vector<Work>* work, std::vector<std::unique_ptr<Window>>* closed) {
