@@ -6,12 +6,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "engine/search/Solver.h"
 
 class SolveOutput {
 public:
-  explicit SolveOutput(size_t boards) : fBoards(boards) {}
+  // Nothing is written when `out` is null. With `wholeBoards`, a board's lines are held until
+  // it ends and then written at once, so that output cut short holds whole boards alone.
+  explicit SolveOutput(size_t boards, FILE* out = stdout, bool wholeBoards = false)
+      : fBoards(boards), fOut(out), fWhole(wholeBoards) {}
 
   void BeginBoard(size_t number);  // from 1
   void Press(const SolvedMove& move);
@@ -19,6 +24,12 @@ public:
   void End();
 
 private:
+  void Write(const std::string& text, bool flush);
+  void Release();  // writes what is held
+
   size_t fBoards;
+  FILE* fOut;
+  bool fWhole;
+  std::string fHeld;
   int64_t fSum = 0;
 };

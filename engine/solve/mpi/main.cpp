@@ -1,0 +1,77 @@
+// zorvane-solve-mpi: the solver as the ranks of an MPI job (mpirun -np R zorvane-solve-mpi ...).
+// Each rank runs its teams on its own threads; the ranks trade their best lines, and rank 0
+// alone prints, each board as soon as it is done.
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/solve/BoardFile.h"
+#include "engine/solve/CommandLine.h"
+#include "engine/solve/SolveRun.h"
+#include "engine/solve/mpi/MpiJob.h"
+
+namespace {
+
+// Everything after MPI has started; the status every rank ends with.
+int Run(MpiJob& job, int argc, char** argv) {
+  const bool first = job.Rank() == 0;
+  const std::vector<std::string> arguments = job.Arguments(argc, argv);
+  std::vector<const char*> given = {"zorvane-solve-mpi"};
+  for (const std::string& a : arguments) given.push_back(a.c_str());
+  // Every rank reads the same arguments and so comes to the same answer; rank 0 says it.
+  SolveRequest request;
+  std::string error;
+  if (!ParseCommandLine(int(given.size()), given.data(), request, error, job.CoreShare())) {
+    if (first) fprintf(stderr, "zorvane-solve-mpi: %s\n", error.c_str());
+    return 2;
+  }
+  if (request.action != SolveRequest::Action::kSolve) {
+    if (first && request.action == SolveRequest::Action::kHelp)
+      fputs(UsageText("zorvane-solve-mpi").c_str(), stdout);
+    if (first && request.action == SolveRequest::Action::kVersion)
+      printf("zorvane-solve-mpi %s\n", ZV_VERSION);
+    return 0;
+  }
+
+  // Rank 0 reads the board file, so that only its machine needs it; the others parse its text.
+  std::string text;
+  int status = 0;
+  std::vector<SearchBoard> boards;
+  if (first && !request.boardFile.empty() &&
+      !(ReadBoardText(request.boardFile, text, error) &&
+        ParseBoards(text, request.rules, boards, error))) {
+    fprintf(stderr, "zorvane-solve-mpi: %s: %s\n", request.boardFile.c_str(), error.c_str());
+    status = 1;
+  }
+  job.Broadcast(text, status);
+  if (status != 0) return status;
+  boards.clear();
+  if (!request.boardFile.empty() ? !ParseBoards(text, request.rules, boards, error)
+                                 : !RequestedBoards(request, boards, error))
+    job.Fail(error);
+
+  job.Place(request.options);
+  MpiExchange exchange(job);
+  request.options.exchange = &exchange;
+  SolveRun run;
+  run.out = first ? stdout : nullptr;
+  run.wholeBoards = true;
+  run.terminal = first && job.OnTerminal();
+  PlayBoards(boards, request, run);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  MpiJob job(&argc, &argv);
+  try {
+    return Run(job, argc, argv);
+  } catch (const std::bad_alloc&) {
+    job.Fail("out of memory");
+  } catch (const std::exception& e) {
+    job.Fail(e.what());
+  }
+}
