@@ -111,21 +111,35 @@ unsigned MpiJob::CoreShare() {
 void MpiJob::Place(SolveOptions& options) {
   const int teams = std::clamp(options.teams / fRanks + (fRank < options.teams % fRanks), 1,
                                options.threads);
-  const int mine[2] = {options.threads, teams};
-  std::vector<int> all(size_t(2 * fRanks));
+  // A rank with more threads than the cores it may run on: its threads take turns.
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const bool bound = sched_getaffinity(0, sizeof(cores), &cores) == 0 &&
+                     options.threads > CPU_COUNT(&cores);
+  const int mine[3] = {options.threads, teams, bound ? 1 : 0};
+  std::vector<int> all(size_t(3 * fRanks));
   MPI_Request request;
-  Check(MPI_Iallgather(mine, 2, MPI_INT, all.data(), 2, MPI_INT, MPI_COMM_WORLD, &request),
+  Check(MPI_Iallgather(mine, 3, MPI_INT, all.data(), 3, MPI_INT, MPI_COMM_WORLD, &request),
         "MPI_Iallgather");
   Wait(request);
   options.teams = teams;
   options.firstThread = options.firstTeam = options.jobTeams = 0;
+  std::string crowded;
   for (int r = 0; r < fRanks; r++) {
     if (r < fRank) {
-      options.firstThread += all[size_t(2 * r)];
-      options.firstTeam += all[size_t(2 * r + 1)];
+      options.firstThread += all[size_t(3 * r)];
+      options.firstTeam += all[size_t(3 * r + 1)];
     }
-    options.jobTeams += all[size_t(2 * r + 1)];
+    options.jobTeams += all[size_t(3 * r + 1)];
+    if (all[size_t(3 * r + 2)]) crowded += (crowded.empty() ? "" : ", ") + std::to_string(r);
   }
+  const bool several = crowded.find(',') != std::string::npos;
+  if (fRank == 0 && !crowded.empty())
+    fprintf(stderr,
+            "zorvane-solve-mpi: %s %s: more threads than the cores %s may run on (mpirun binds "
+            "a rank to one core when it starts one or two: give it --bind-to none, or --map-by "
+            "slot:PE=N for N cores a rank)\n",
+            several ? "ranks" : "rank", crowded.c_str(), several ? "they" : "it");
 }
 
 bool MpiJob::OnTerminal() const {

@@ -51,10 +51,11 @@ protected:
 
   std::string Boards() const { return fDir + "/boards.txt"; }
   std::string GameBoards() const { return fDir + "/game.txt"; }
-  // mpirun starting `ranks` ranks, however few cores the machine has, none bound to one core.
-  static std::string Mpirun(int ranks, const char* more = "-q") {
-    return std::string(ZV_MPIEXEC) + " " + more + " --oversubscribe --bind-to none -np " +
-           std::to_string(ranks) + " " + ZV_SOLVE_MPI;
+  // mpirun starting `ranks` ranks, however few cores the machine has, by default none bound to
+  // one core and none of mpirun's own words.
+  static std::string Mpirun(int ranks, const char* how = "-q --bind-to none") {
+    return std::string(ZV_MPIEXEC) + " " + how + " --oversubscribe -np " + std::to_string(ranks) +
+           " " + ZV_SOLVE_MPI;
   }
   // The checker's word on `out`, a run on the boards.
   std::string Check(const std::string& out, int& status) const {
@@ -83,7 +84,6 @@ TEST_F(SolveMpi, RanksFindTheLinesOfOneProcessWithAsManyThreads) {
   for (const auto& c : cases) {
     const SolverRun job = RunCommand(Mpirun(c.ranks) + " " + c.job);
     ASSERT_EQ(job.status, 0) << c.job << "\n" << job.err;
-    EXPECT_EQ(job.err, "") << c.job;
     std::string alone = c.job;
     if (!c.alone.empty()) alone = alone.substr(0, alone.find(" --threads")) + " " + c.alone;
     const SolverRun one = RunCommand(std::string(ZV_SOLVE) + " " + alone);
@@ -123,7 +123,7 @@ TEST_F(SolveMpi, TimedRunsReplayUnderBothRules) {
 
 // Every rank reads rank 0's arguments and comes to the same answer: one line says it, and every
 // rank ends with the solver's status for it.
-TEST_F(SolveMpi, RankZeroAloneAnswersAndRefuses) {
+TEST_F(SolveMpi, RankZeroAloneAnswersRefusesAndWarns) {
   const struct {
     std::string args;
     int status;
@@ -145,6 +145,15 @@ TEST_F(SolveMpi, RankZeroAloneAnswersAndRefuses) {
     EXPECT_EQ(run.out, c.out) << c.args;
     EXPECT_EQ(run.err, c.err) << c.args;
   }
+  // Bound to a core a rank, as mpirun binds two ranks unless told, two threads take turns on
+  // each: rank 0 says so, once, and the job goes on.
+  const SolverRun bound = RunCommand(Mpirun(2, "-q") + " --seed 1 --playouts 5 --threads 2");
+  EXPECT_EQ(bound.status, 0);
+  EXPECT_EQ(bound.err.find("zorvane-solve-mpi: ranks 0, 1: more threads than the cores they "
+                           "may run on (mpirun binds a rank to one core"),
+            0u)
+      << bound.err;
+  EXPECT_EQ(std::count(bound.err.begin(), bound.err.end(), '\n'), 1) << bound.err;
   const SolverRun help = RunCommand(Mpirun(2) + " --help");
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.find("usage: zorvane-solve-mpi (--seed N | --board FILE)"), 0u) << help.out;
@@ -191,7 +200,7 @@ pid_t RankProcess(const std::string& mark, int rank) {
 TEST_F(SolveMpi, ARankThatDiesEndsTheJobLeavingOnlyWholeBoards) {
   const std::string mark = "ZV_SOLVE_MPI_TEST=" + std::to_string(getpid());
   const std::string out = fDir + "/job.txt", err = fDir + "/job-err.txt", ended = fDir + "/ended";
-  const std::string job = "env " + mark + " " + Mpirun(2, "-x ZV_SOLVE_MPI_TEST") +
+  const std::string job = "env " + mark + " " + Mpirun(2, "--bind-to none -x ZV_SOLVE_MPI_TEST") +
                           " --board " + GameBoards() + " --budget 0.02 --threads 1";
   ASSERT_EQ(system(("(timeout 30 " + job + " >" + out + " 2>" + err + " </dev/null; echo $? >" +
                     ended + ".part; mv " + ended + ".part " + ended + ") &")
