@@ -126,15 +126,13 @@ Solution SolveNrpa(const SearchBoard& start, const SolveOptions& options, int th
       Nrpa::RunShared(members[team], start, options.level, limits, lines[team]);
     });
   };
-  SearchLine best;
-  if (options.exchange) {
+  if (options.exchange)
     options.exchange->Watch(search, own, options.bestSoFar);
-    KeepBest(lines, best);
-    options.exchange->Share(best);
-  } else {
+  else
     search();
-    KeepBest(lines, best);
-  }
+  SearchLine best;
+  KeepBest(lines, best);
+  if (options.exchange) options.exchange->Share(best);
 
   Solution solution;
   SearchBoard board = start;
