@@ -115,8 +115,8 @@ Solution SolveNrpa(const SearchBoard& start, const SolveOptions& options, int th
   std::vector<std::vector<Nrpa*>> members(static_cast<size_t>(teams));
   for (int t = 0; t < threads; t++) {
     const int team = options.firstTeam + t % teams;
-    owned.push_back(std::make_unique<Nrpa>(ThreadSeed(options, team + t / teams * jobTeams),
-                                           team, options.sparedWeight));
+    owned.push_back(std::make_unique<Nrpa>(ThreadSeed(options, team + t / teams * jobTeams), team,
+                                           options.sparedWeight));
     owned.back()->Publish(options.exchange ? &own : options.bestSoFar);
     members[size_t(t % teams)].push_back(owned.back().get());
   }
@@ -126,10 +126,8 @@ Solution SolveNrpa(const SearchBoard& start, const SolveOptions& options, int th
       Nrpa::RunShared(members[team], start, options.level, limits, lines[team]);
     });
   };
-  if (options.exchange)
-    options.exchange->Watch(search, own, options.bestSoFar);
-  else
-    search();
+  if (options.exchange) options.exchange->Watch(search, own, options.bestSoFar);
+  else search();
   SearchLine best;
   KeepBest(lines, best);
   if (options.exchange) options.exchange->Share(best);

@@ -205,8 +205,8 @@ bool Settle(const std::set<std::string>& given, SolveRequest& request, std::stri
 
 }  // namespace
 
-bool ParseCommandLine(int argc, const char* const* argv, SolveRequest& request,
-                      std::string& error, unsigned cores) {
+bool ParseCommandLine(int argc, const char* const* argv, SolveRequest& request, std::string& error,
+                      unsigned cores) {
   for (const Option& o : kOptions)
     if (o.fallback) Apply(o, o.fallback, request);
   std::set<std::string> given;

@@ -24,7 +24,7 @@ void PlayBoards(const std::vector<SearchBoard>& boards, SolveRequest& request,
   // A long benchmark run shows where it is on a terminal, on standard error alone.
   SolveOptions& options = request.options;
   const bool shown = request.rules == SearchRules::kBenchmark && !request.quiet && run.terminal;
-  const double boardSeconds = options.boardSeconds > 0             ? options.boardSeconds
+  const double boardSeconds = options.boardSeconds > 0               ? options.boardSeconds
                               : options.method == SolveMethod::kNrpa ? options.moveSeconds
                                                                      : 0;
   ProgressLine progress(shown ? stderr : nullptr, int(boards.size()), boardSeconds);

@@ -23,5 +23,4 @@ bool RequestedBoards(const SolveRequest& request, std::vector<SearchBoard>& boar
 // Plays every board with the request's options and prints the lines. Under the benchmark's
 // rules, while `run.terminal` and unless asked to be quiet, the progress line is kept up to
 // date on standard error.
-void PlayBoards(const std::vector<SearchBoard>& boards, SolveRequest& request,
-                const SolveRun& run);
+void PlayBoards(const std::vector<SearchBoard>& boards, SolveRequest& request, const SolveRun& run);

@@ -7,12 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <thread>
-
 
 MpiJob::MpiJob(int* argc, char*** argv) {
   // Only the thread that started MPI calls it; the search threads never do.
@@ -31,8 +28,7 @@ void MpiJob::Fail(const std::string& what) {
   char host[MPI_MAX_PROCESSOR_NAME] = "";
   int length = 0;
   MPI_Get_processor_name(host, &length);
-  fprintf(stderr, "zorvane-solve-mpi: rank %d of %d (%s): %s\n", fRank, fRanks, host,
-          what.c_str());
+  fprintf(stderr, "zorvane-solve-mpi: rank %d of %d (%s): %s\n", fRank, fRanks, host, what.c_str());
   fflush(stderr);
   MPI_Abort(MPI_COMM_WORLD, 1);
   _exit(1);
@@ -93,8 +89,8 @@ unsigned MpiJob::CoreShare() {
   MPI_Comm_size(machine, &ranks);
   std::vector<cpu_set_t> all(static_cast<size_t>(ranks));
   MPI_Request request;
-  Check(MPI_Iallgather(&mine, sizeof(mine), MPI_BYTE, all.data(), sizeof(mine), MPI_BYTE,
-                       machine, &request),
+  Check(MPI_Iallgather(&mine, sizeof(mine), MPI_BYTE, all.data(), sizeof(mine), MPI_BYTE, machine,
+                       &request),
         "MPI_Iallgather");
   Wait(request);
   MPI_Comm_free(&machine);
@@ -109,13 +105,13 @@ unsigned MpiJob::CoreShare() {
 }
 
 void MpiJob::Place(SolveOptions& options) {
-  const int teams = std::clamp(options.teams / fRanks + (fRank < options.teams % fRanks), 1,
-                               options.threads);
+  const int teams =
+      std::clamp(options.teams / fRanks + (fRank < options.teams % fRanks), 1, options.threads);
   // A rank with more threads than the cores it may run on: its threads take turns.
   cpu_set_t cores;
   CPU_ZERO(&cores);
-  const bool bound = sched_getaffinity(0, sizeof(cores), &cores) == 0 &&
-                     options.threads > CPU_COUNT(&cores);
+  const bool bound =
+      sched_getaffinity(0, sizeof(cores), &cores) == 0 && options.threads > CPU_COUNT(&cores);
   const int mine[3] = {options.threads, teams, bound ? 1 : 0};
   std::vector<int> all(size_t(3 * fRanks));
   MPI_Request request;
@@ -159,58 +155,4 @@ bool MpiJob::OnTerminal() const {
   const bool terminal = fd >= 0 && isatty(fd);
   if (fd >= 0) close(fd);
   return terminal;
-}
-
-void MpiExchange::Share(SearchLine& best) {
-  // Every rank's line as a record of its own: its score, its length and its presses.
-  constexpr int kRecord = 2 + kMostPresses;
-  if (best.presses.size() > size_t(kMostPresses)) fJob.Fail("a line longer than any board's");
-  std::vector<int32_t> mine(size_t(kRecord), 0);
-  mine[0] = best.score;
-  mine[1] = int32_t(best.presses.size());
-  std::copy(best.presses.begin(), best.presses.end(), mine.begin() + 2);
-  std::vector<int32_t> all(size_t(kRecord) * size_t(fJob.Ranks()));
-  MPI_Request request;
-  fJob.Check(MPI_Iallgather(mine.data(), kRecord, MPI_INT32_T, all.data(), kRecord, MPI_INT32_T,
-                            MPI_COMM_WORLD, &request),
-             "MPI_Iallgather");
-  fJob.Wait(request);
-  int winner = 0;
-  for (int r = 1; r < fJob.Ranks(); r++)
-    if (all[size_t(r * kRecord)] > all[size_t(winner * kRecord)]) winner = r;
-  const int32_t* line = all.data() + size_t(winner) * kRecord;
-  if (line[1] < 0 || line[1] > kMostPresses) fJob.Fail("a line from another rank is garbled");
-  best.score = line[0];
-  best.presses.assign(line + 2, line + 2 + line[1]);
-}
-
-void MpiExchange::Watch(const std::function<void()>& search, const std::atomic<int32_t>& own,
-                        std::atomic<int32_t>* shown) {
-  std::mutex lock;
-  std::condition_variable wake;
-  bool ended = false;
-  std::thread searching([&] {
-    search();
-    std::lock_guard<std::mutex> hold(lock);
-    ended = true;
-    wake.notify_all();
-  });
-  for (;;) {
-    bool done = false;
-    {
-      std::unique_lock<std::mutex> hold(lock);
-      wake.wait_for(hold, std::chrono::duration<double>(kTradeSeconds), [&] { return ended; });
-      done = ended;
-    }
-    // The best score of all, and whether any rank still searches.
-    int32_t values[2] = {own.load(std::memory_order_relaxed), done ? 0 : 1};
-    int32_t job[2] = {0, 0};
-    MPI_Request request;
-    fJob.Check(MPI_Iallreduce(values, job, 2, MPI_INT32_T, MPI_MAX, MPI_COMM_WORLD, &request),
-               "MPI_Iallreduce");
-    fJob.Wait(request);
-    if (shown) shown->store(job[0], std::memory_order_relaxed);
-    if (job[1] == 0) break;
-  }
-  searching.join();
 }

@@ -4,9 +4,6 @@
 
 #include <mpi.h>
 
-#include <atomic>
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,23 +47,4 @@ public:
 private:
   int fRank = 0;
   int fRanks = 1;
-};
-
-// The ranks' searches trading their best lines through MPI.
-class MpiExchange : public LineExchange {
-public:
-  explicit MpiExchange(MpiJob& job) : fJob(job) {}
-
-  void Share(SearchLine& best) override;
-  void Watch(const std::function<void()>& search, const std::atomic<int32_t>& own,
-             std::atomic<int32_t>* shown) override;
-
-  // How often the ranks trade their best scores while they search.
-  static constexpr double kTradeSeconds = 0.5;
-  // More presses than any line has: each takes two pieces or more off a board of at most
-  // 25 x 15.
-  static constexpr int kMostPresses = 512;
-
-private:
-  MpiJob& fJob;
 };

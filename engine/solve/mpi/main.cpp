@@ -10,6 +10,7 @@
 #include "engine/solve/BoardFile.h"
 #include "engine/solve/CommandLine.h"
 #include "engine/solve/SolveRun.h"
+#include "engine/solve/mpi/MpiExchange.h"
 #include "engine/solve/mpi/MpiJob.h"
 
 namespace {

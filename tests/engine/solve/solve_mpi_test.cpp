@@ -134,10 +134,13 @@ TEST_F(SolveMpi, RankZeroAloneAnswersRefusesAndWarns) {
       {"--rules benchmark --board " + fDir, 1, "",
        "zorvane-solve-mpi: " + fDir + ": a directory, not a board file\n"},
       {"--board " + Boards(), 1, "",
-       "zorvane-solve-mpi: " + Boards() + ": board 1 is 15 x 15; the game's rules play on 25 x 12\n"},
+       "zorvane-solve-mpi: " + Boards() +
+           ": board 1 is 15 x 15; the game's rules play on 25 x 12\n"},
       // The plain solver's version, under this executable's name.
-      {"--version", 0, "zorvane-solve-mpi" + RunCommand(std::string(ZV_SOLVE) + " --version")
-                                                 .out.substr(strlen("zorvane-solve")), ""},
+      {"--version", 0,
+       "zorvane-solve-mpi" +
+           RunCommand(std::string(ZV_SOLVE) + " --version").out.substr(strlen("zorvane-solve")),
+       ""},
   };
   for (const auto& c : cases) {
     const SolverRun run = RunCommand(Mpirun(3) + " " + c.args);
@@ -162,18 +165,18 @@ TEST_F(SolveMpi, RankZeroAloneAnswersRefusesAndWarns) {
 
 // The progress line goes to mpirun's terminal from rank 0, and takes nothing from the lines.
 TEST_F(SolveMpi, ShowsTheProgressLineOnMpirunsTerminal) {
-  const std::string args = " --rules benchmark --level 2 --playouts 300 --threads 1 --board " +
-                           Boards();
+  const std::string args =
+      " --rules benchmark --level 2 --playouts 300 --threads 1 --board " + Boards();
   const SolverRun plain = RunCommand(Mpirun(2) + args);
   ASSERT_EQ(plain.status, 0) << plain.err;
-  const SolverRun shown =
-      RunCommand("script -qec '" + Mpirun(2) + args + "' /dev/null");
+  const SolverRun shown = RunCommand("script -qec '" + Mpirun(2) + args + "' /dev/null");
   ASSERT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out.find("board 3 of 3: "), std::string::npos) << shown.out;
   // The terminal's "\r\n" read as "\n", and the line drawn ("\r", its text, "\033[K") and
   // cleared ("\r\033[K") away: the very lines of the run without a terminal.
-  const std::string lines = std::regex_replace(std::regex_replace(shown.out, std::regex("\r\n"), "\n"),
-                                               std::regex("\r[^\r\n\033]*\033\\[K"), "");
+  const std::string lines =
+      std::regex_replace(std::regex_replace(shown.out, std::regex("\r\n"), "\n"),
+                         std::regex("\r[^\r\n\033]*\033\\[K"), "");
   EXPECT_EQ(lines, plain.out);
 }
 
@@ -207,7 +210,8 @@ TEST_F(SolveMpi, ARankThatDiesEndsTheJobLeavingOnlyWholeBoards) {
                        .c_str()),
             0);
   auto waitFor = [](const std::function<bool()>& done) {
-    for (int i = 0; i < 2000 && !done(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 2000 && !done(); i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return done();
   };
   // Killed once the first board is printed, while the second is being searched.
