@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -36,8 +37,14 @@ void MpiExchange::Watch(const std::function<void()>& search, const std::atomic<i
   std::mutex lock;
   std::condition_variable wake;
   bool ended = false;
+  // What the search throws (out of memory) is thrown again here, where the rank can say so.
+  std::exception_ptr fault;
   std::thread searching([&] {
-    search();
+    try {
+      search();
+    } catch (...) {
+      fault = std::current_exception();
+    }
     std::lock_guard<std::mutex> hold(lock);
     ended = true;
     wake.notify_all();
@@ -48,6 +55,10 @@ void MpiExchange::Watch(const std::function<void()>& search, const std::atomic<i
       std::unique_lock<std::mutex> hold(lock);
       wake.wait_for(hold, std::chrono::duration<double>(kTradeSeconds), [&] { return ended; });
       done = ended;
+    }
+    if (done && fault) {
+      searching.join();
+      std::rethrow_exception(fault);
     }
     // The best score of all, and whether any rank still searches.
     int32_t values[2] = {own.load(std::memory_order_relaxed), done ? 0 : 1};
