@@ -15,6 +15,12 @@
 
 namespace {
 
+// What the options mean for the ranks of a job, after the solver's own usage.
+const char* const kAsRanks =
+    "Run by mpirun, every rank reads rank 0's options: --threads is each rank's (by\n"
+    "default its share of the cores it may run on), --teams the job's (at least one a\n"
+    "rank). Rank 0 alone prints, each board whole once it is done.\n";
+
 // Everything after MPI has started; the status every rank ends with.
 int Run(MpiJob& job, int argc, char** argv) {
   const bool first = job.Rank() == 0;
@@ -30,7 +36,7 @@ int Run(MpiJob& job, int argc, char** argv) {
   }
   if (request.action != SolveRequest::Action::kSolve) {
     if (first && request.action == SolveRequest::Action::kHelp)
-      fputs(UsageText("zorvane-solve-mpi").c_str(), stdout);
+      fputs((UsageText("zorvane-solve-mpi") + kAsRanks).c_str(), stdout);
     if (first && request.action == SolveRequest::Action::kVersion)
       printf("zorvane-solve-mpi %s\n", ZV_VERSION);
     return 0;

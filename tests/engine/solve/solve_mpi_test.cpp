@@ -161,6 +161,9 @@ TEST_F(SolveMpi, RankZeroAloneAnswersRefusesAndWarns) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.find("usage: zorvane-solve-mpi (--seed N | --board FILE)"), 0u) << help.out;
   EXPECT_EQ(help.out.find("usage:", 1), std::string::npos) << "printed more than once";
+  EXPECT_NE(help.out.find("--teams the job's"), std::string::npos) << help.out;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 // The progress line goes to mpirun's terminal from rank 0, and takes nothing from the lines.
