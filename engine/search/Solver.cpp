@@ -18,7 +18,8 @@ Clock::duration Seconds(double s) {
   return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
 }
 
-// Thread t's generator: apart from every other thread's, and the same for the same seed.
+// The generator of the job's thread t: apart from every other thread's, and the same for the
+// same seed.
 uint64_t ThreadSeed(const SolveOptions& options, int t) {
   return options.seed * 1000003u + uint64_t(t);
 }
@@ -69,7 +70,7 @@ Solution SolveNested(const BitBoard& start, const SolveOptions& options, int thr
   std::vector<std::unique_ptr<NestedSearch>> owned;
   std::vector<NestedSearch*> searches;
   for (int t = 0; t < threads; t++) {
-    owned.push_back(std::make_unique<NestedSearch>(ThreadSeed(options, t)));
+    owned.push_back(std::make_unique<NestedSearch>(ThreadSeed(options, options.firstThread + t)));
     searches.push_back(owned.back().get());
   }
   const Clock::time_point boardEnd = options.boardSeconds > 0
@@ -89,6 +90,8 @@ Solution SolveNested(const BitBoard& start, const SolveOptions& options, int thr
       FanOut(searches.size(), [&](size_t t) { searches[t]->Run(board, 1, limits, lines[t]); });
       KeepBest(lines, best);
     }
+    // Every process plays the same press: the best line of all of them.
+    if (options.exchange) options.exchange->Share(best);
     if (options.bestSoFar) options.bestSoFar->store(solution.total + best.score);
     PlayFirst(board, best, solution, onMove);
   }
@@ -97,7 +100,8 @@ Solution SolveNested(const BitBoard& start, const SolveOptions& options, int thr
 
 // One adaptation for the whole board by teams of threads, its best line played out. Every
 // thread has its own seed; ties go to the lowest team, so one team's answer never depends on
-// the others.
+// the others. Thread t of team i is the job's thread of that place in its team, numbered as
+// one process would number it: a job's teams find the lines of one process's.
 Solution SolveNrpa(const BitBoard& start, const SolveOptions& options, int threads,
                    const std::function<void(const SolvedMove&)>& onMove) {
   SearchLimits limits;
@@ -105,20 +109,28 @@ Solution SolveNrpa(const BitBoard& start, const SolveOptions& options, int threa
   const double seconds = options.boardSeconds > 0 ? options.boardSeconds : options.moveSeconds;
   if (seconds > 0) limits.deadline = Clock::now() + Seconds(seconds);
   const int teams = std::clamp(options.teams, 1, threads);
+  const int jobTeams = std::max(options.jobTeams, teams);
+  std::atomic<int32_t> own{-1};
   std::vector<std::unique_ptr<Nrpa>> owned;
   std::vector<std::vector<Nrpa*>> members(static_cast<size_t>(teams));
   for (int t = 0; t < threads; t++) {
-    owned.push_back(
-        std::make_unique<Nrpa>(ThreadSeed(options, t), t % teams, options.sparedWeight));
-    owned.back()->Publish(options.bestSoFar);
+    const int team = options.firstTeam + t % teams;
+    owned.push_back(std::make_unique<Nrpa>(ThreadSeed(options, team + t / teams * jobTeams), team,
+                                           options.sparedWeight));
+    owned.back()->Publish(options.exchange ? &own : options.bestSoFar);
     members[size_t(t % teams)].push_back(owned.back().get());
   }
   std::vector<SearchLine> lines(static_cast<size_t>(teams));
-  FanOut(lines.size(), [&](size_t team) {
-    Nrpa::RunShared(members[team], start, options.level, limits, lines[team]);
-  });
+  const auto search = [&] {
+    FanOut(lines.size(), [&](size_t team) {
+      Nrpa::RunShared(members[team], start, options.level, limits, lines[team]);
+    });
+  };
+  if (options.exchange) options.exchange->Watch(search, own, options.bestSoFar);
+  else search();
   SearchLine best;
   KeepBest(lines, best);
+  if (options.exchange) options.exchange->Share(best);
 
   Solution solution;
   BitBoard board = start;

@@ -10,6 +10,22 @@
 #include "engine/search/Nrpa.h"
 #include "engine/search/SearchBoard.h"
 
+// Where a solver that is one process of a job of several trades its best lines with the others.
+// Every process solves the same board with the same options, so each call below comes at the
+// same point of the search in all of them.
+class LineExchange {
+public:
+  virtual ~LineExchange() = default;
+  // Offers `best`, a line from the board as it stands now (or none), and sets it to the best
+  // line any process offered, the same in all of them: ties go to the lowest process.
+  virtual void Share(SearchLine& best) = 0;
+  // Runs `search` on a thread of its own and returns once it and every other process's search
+  // have returned, meanwhile trading at intervals the best score each has met (`own`, which
+  // the search raises), the best of all kept in `shown` when it is set.
+  virtual void Watch(const std::function<void()>& search, const std::atomic<int32_t>& own,
+                     std::atomic<int32_t>* shown) = 0;
+};
+
 // Nested Monte-Carlo search before every press, or one nested rollout policy adaptation for
 // the whole board whose line is then played out.
 enum class SolveMethod { kNested, kNrpa };
@@ -35,6 +51,14 @@ struct SolveOptions {
   // When set, kept at the score of the best whole line from the start met so far, for a
   // display of the run's progress.
   std::atomic<int32_t>* bestSoFar = nullptr;
+  // Set when this solver is one process of a job that shares its lines through `exchange`:
+  // its threads and teams are numbered after those of the processes before it, so that every
+  // thread of the job has a seed of its own and the job's teams spare kinds in turn, as the
+  // teams of one process do.
+  LineExchange* exchange = nullptr;
+  int firstThread = 0;  // the threads of the processes before this one
+  int firstTeam = 0;    // and their teams
+  int jobTeams = 0;     // the job's teams; 0: this process's alone
 };
 
 struct SolvedMove {

@@ -140,15 +140,15 @@ bool ParseBoards(const std::string& text, SearchRules rules, std::vector<SearchB
   return true;
 }
 
-bool ReadBoardFile(const std::string& path, SearchRules rules, std::vector<SearchBoard>& boards,
-                   std::string& error) {
+bool ReadBoardText(const std::string& path, std::string& text, std::string& error) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     error = strerror(errno);
     return false;
   }
   struct stat st;
-  std::string text;
+  text.clear();
+  error.clear();
   if (fstat(fd, &st) != 0) {
     error = strerror(errno);
   } else if (S_ISDIR(st.st_mode)) {
@@ -169,5 +169,11 @@ bool ReadBoardFile(const std::string& path, SearchRules rules, std::vector<Searc
       error = "larger than 1 MiB, too large for a board file";
   }
   close(fd);
-  return error.empty() && ParseBoards(text, rules, boards, error);
+  return error.empty();
+}
+
+bool ReadBoardFile(const std::string& path, SearchRules rules, std::vector<SearchBoard>& boards,
+                   std::string& error) {
+  std::string text;
+  return ReadBoardText(path, text, error) && ParseBoards(text, rules, boards, error);
 }

@@ -21,6 +21,9 @@ SearchBoard DealBoard(unsigned seed, SearchRules rules);
 bool ParseBoards(const std::string& text, SearchRules rules, std::vector<SearchBoard>& boards,
                  std::string& error);
 
+// Reads the text of the file at `path`, as ReadBoardFile does, without parsing it.
+bool ReadBoardText(const std::string& path, std::string& text, std::string& error);
+
 // Reads and parses the file at `path`. Only a regular file of at most kMostBoardFileBytes is
 // read, and opening it never waits (a FIFO with no writer is refused, not waited on).
 bool ReadBoardFile(const std::string& path, SearchRules rules, std::vector<SearchBoard>& boards,

@@ -169,7 +169,8 @@ const Option* Find(const char* name) {
 }
 
 // The defaults that depend on other options, and the checks across options.
-bool Settle(const std::set<std::string>& given, SolveRequest& request, std::string& error) {
+bool Settle(const std::set<std::string>& given, SolveRequest& request, std::string& error,
+            unsigned cores) {
   SolveOptions& options = request.options;
   if (given.count("--seed") == given.count("--board")) {
     error = given.count("--seed") ? "--seed and --board: give one of them, not both"
@@ -177,8 +178,8 @@ bool Settle(const std::set<std::string>& given, SolveRequest& request, std::stri
     return false;
   }
   if (!given.count("--threads"))
-    options.threads =
-        int(std::clamp(double(std::thread::hardware_concurrency()), 1.0, kMostThreads));
+    options.threads = int(std::clamp(
+        double(cores > 0 ? cores : std::thread::hardware_concurrency()), 1.0, kMostThreads));
   // The benchmark's scoring pays for a few huge groups, which the policy's adaptation builds
   // far better than nested search in the same time.
   if (!given.count("--method"))
@@ -204,8 +205,8 @@ bool Settle(const std::set<std::string>& given, SolveRequest& request, std::stri
 
 }  // namespace
 
-bool ParseCommandLine(int argc, const char* const* argv, SolveRequest& request,
-                      std::string& error) {
+bool ParseCommandLine(int argc, const char* const* argv, SolveRequest& request, std::string& error,
+                      unsigned cores) {
   for (const Option& o : kOptions)
     if (o.fallback) Apply(o, o.fallback, request);
   std::set<std::string> given;
@@ -230,13 +231,14 @@ bool ParseCommandLine(int argc, const char* const* argv, SolveRequest& request,
     if (request.action != SolveRequest::Action::kSolve) return true;
     given.insert(o->name);
   }
-  return Settle(given, request, error);
+  return Settle(given, request, error, cores);
 }
 
-std::string UsageText() {
+std::string UsageText(const char* program) {
+  const std::string name = program;
   std::string text =
-      "usage: zorvane-solve (--seed N | --board FILE) [OPTION VALUE]...\n"
-      "       zorvane-solve --help | --version\n"
+      "usage: " + name + " (--seed N | --board FILE) [OPTION VALUE]...\n"
+      "       " + name + " --help | --version\n"
       "Plays a board to its end and prints one press a line, \"column,row points\",\n"
       "then \"total N\".\n";
   std::vector<std::string> heads;

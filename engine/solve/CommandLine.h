@@ -16,9 +16,12 @@ struct SolveRequest {
   bool quiet = false;  // no progress line on standard error
 };
 
-// Reads the arguments after the program's name into `request`, every default filled in. On a
-// fault returns false with one line in `error` that names the option and what it takes.
-bool ParseCommandLine(int argc, const char* const* argv, SolveRequest& request, std::string& error);
+// Reads the arguments after the program's name into `request`, every default filled in, the
+// threads' from `cores` (0: every core of the machine). On a fault returns false with one line
+// in `error` that names the option and what it takes.
+bool ParseCommandLine(int argc, const char* const* argv, SolveRequest& request, std::string& error,
+                      unsigned cores = 0);
 
-// What --help prints: every option with its value, range and default.
-std::string UsageText();
+// What --help prints: every option with its value, range and default; `program` is the name
+// the usage shows.
+std::string UsageText(const char* program = "zorvane-solve");

@@ -1,16 +1,13 @@
 // zorvane-solve: plays a deal or a board file to its end and prints the presses and the total.
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "engine/search/Solver.h"
-#include "engine/solve/BoardFile.h"
 #include "engine/solve/CommandLine.h"
-#include "engine/solve/ProgressLine.h"
 #include "engine/solve/SolveOutput.h"
+#include "engine/solve/SolveRun.h"
 
 namespace {
 
@@ -39,36 +36,11 @@ int main(int argc, char** argv) {
   }
 
   std::vector<SearchBoard> boards;
-  if (request.boardFile.empty()) {
-    boards.push_back(DealBoard(request.seed, request.rules));
-  } else if (!ReadBoardFile(request.boardFile, request.rules, boards, error)) {
-    fprintf(stderr, "zorvane-solve: %s: %s\n", request.boardFile.c_str(), error.c_str());
+  if (!RequestedBoards(request, boards, error)) {
+    fprintf(stderr, "zorvane-solve: %s\n", error.c_str());
     return 1;
   }
-
-  // A long benchmark run shows where it is on a terminal, on standard error alone.
-  SolveOptions& options = request.options;
-  const bool shown =
-      request.rules == SearchRules::kBenchmark && !request.quiet && isatty(STDERR_FILENO);
-  const double boardSeconds = options.boardSeconds > 0             ? options.boardSeconds
-                              : options.method == SolveMethod::kNrpa ? options.moveSeconds
-                                                                     : 0;
-  ProgressLine progress(shown ? stderr : nullptr, int(boards.size()), boardSeconds);
-  std::atomic<int32_t> best{-1};
-  if (shown) options.bestSoFar = &best;
-
-  SolveOutput output(boards.size());
-  for (size_t b = 0; b < boards.size(); b++) {
-    output.BeginBoard(b + 1);
-    best = -1;
-    progress.Begin(int(b) + 1, &best);
-    const Solution solution = Solve(boards[b], options, [&](const SolvedMove& move) {
-      progress.Clear();
-      output.Press(move);
-    });
-    progress.End(solution.total);
-    progress.Clear();
-    output.EndBoard(solution.total);
-  }
-  return output.End(error) ? 0 : OutputLost(error);
+  SolveRun run;
+  run.terminal = isatty(STDERR_FILENO);
+  return PlayBoards(boards, request, run, error) ? 0 : OutputLost(error);
 }

@@ -19,6 +19,7 @@
 #include "engine/search/Nrpa.h"
 #include "engine/solve/BoardFile.h"
 #include "engine/solve/CommandLine.h"
+#include "tests/engine/solve/SolverRuns.h"
 
 namespace {
 
@@ -99,78 +100,22 @@ TEST(SolveBoardFile, RefusesWhatIsNoBoard) {
   }
 }
 
-struct SolverRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Runs the solver with `args` under a time limit, so a run that blocks fails instead of hanging.
+// Runs zorvane-solve with `args`.
 SolverRun RunSolver(const std::string& args) {
-  // Tests run side by side, each in a process of its own: the file is this process's.
-  const std::string err = testing::TempDir() + "solve-stderr-" + std::to_string(getpid()) + ".txt";
-  const std::string command =
-      "timeout 20 " + std::string(ZV_SOLVE) + " " + args + " 2>" + err + " </dev/null";
-  SolverRun run;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return run;
-  char buffer[256];
-  while (fgets(buffer, sizeof(buffer), p)) run.out += buffer;
-  const int status = pclose(p);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = Slurp(err);
-  unlink(err.c_str());
-  return run;
+  return RunCommand(std::string(ZV_SOLVE) + " " + args);
 }
 
 TEST(SolveProgram, ItsPressesReplayInTheEngineToTheTotal) {
   const SolverRun run = RunSolver("--seed 3 --playouts 20 --threads 2");
   ASSERT_EQ(run.status, 0) << run.err;
-  MatchEngine e;
-  srand(3);
-  e.NewBoard();
-  std::istringstream lines(run.out);
-  std::string line;
-  int total = -1;
-  while (std::getline(lines, line)) {
-    int column, row, points;
-    if (sscanf(line.c_str(), "%d,%d %d", &column, &row, &points) == 3) {
-      e.PressCell(column, row);
-      ASSERT_TRUE(e.fHilighted) << line;
-      e.PressCell(column, row);
-      ASSERT_EQ(e.fCurrentPlay, points) << line;
-    } else {
-      ASSERT_EQ(sscanf(line.c_str(), "total %d", &total), 1) << line;
-    }
-  }
-  EXPECT_TRUE(e.fGameOver);
-  EXPECT_EQ(e.GetScore(), total);
+  ReplayDeal(3, run.out);
 }
 
 // Under the benchmark's rules the solver's output is checked by a replay written from the rules
 // alone (bench/check-benchmark-lines), which the benchmark runs use; here it must pass a real
 // run and catch a total or a press that does not add up.
 TEST(SolveProgram, BenchmarkLinesPassTheirIndependentCheck) {
-  // Two boards of colours from a fixed generator.
-  std::string text;
-  uint32_t x = 12345;
-  for (int b = 0; b < 2; b++) {
-    for (int r = 0; r < 15; r++) {
-      for (int c = 0; c < 15; c++) {
-        x = x * 1103515245u + 12345u;
-        text += char('0' + (x >> 16) % 5);
-        text += ' ';
-      }
-      text += '\n';
-    }
-    text += '\n';
-  }
+  const std::string text = BenchmarkBoards(2);
   const std::string dir = testing::TempDir() + "check-" + std::to_string(getpid());
   ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
   std::ofstream(dir + "/boards.txt") << text;
@@ -195,16 +140,9 @@ TEST(SolveProgram, BenchmarkLinesPassTheirIndependentCheck) {
   };
   for (const auto& c : cases) {
     std::ofstream(dir + "/out.txt") << c.out;
-    const std::string command = "python3 " + std::string(ZV_SOURCE_DIR) +
-                                "/bench/check-benchmark-lines " + dir + "/boards.txt " + dir +
-                                "/out.txt";
-    FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string said;
-    char buffer[256];
-    while (fgets(buffer, sizeof(buffer), p)) said += buffer;
-    const int status = pclose(p);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << said;
+    int status = -1;
+    const std::string said = CheckBenchmarkLines(dir + "/boards.txt", dir + "/out.txt", status);
+    EXPECT_EQ(status, c.status) << said;
     EXPECT_NE(said.find(c.says), std::string::npos) << said;
   }
   unlink((dir + "/boards.txt").c_str());
