@@ -1,18 +1,16 @@
 // Every character of every catalog the build ships has a glyph in the faces the game would
 // draw it with, asked of the font engine after the game's own start-up lookup: one language a
 // process, as the game has one.
-#include <stdlib.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/CatalogTexts.h"
+#include "tests/app/Languages.h"
 #include "toolkit/app/Catalog.h"
 #include "toolkit/drawing/FontEngine.h"
 
@@ -27,8 +25,7 @@ struct Language {
 // game's texts in Cyrillic, Greek, Japanese, Chinese and Korean at once.
 std::vector<Language> Languages() {
   std::vector<Language> all;
-  std::istringstream names(ZV_LANGUAGE_LIST);
-  for (std::string name; names >> name;) all.push_back({name, ZV_CATALOG_DIR});
+  for (const std::string& name : ShippedLanguages()) all.push_back({name, ZV_CATALOG_DIR});
   all.push_back({"xx", ZV_TEST_CATALOG_DIR});
   return all;
 }
@@ -49,18 +46,13 @@ TEST_P(CatalogGlyphs, EveryCharacterHasAGlyphInTheFacesTheGameUses) {
   // The faces are found once a process; CTest runs each language in a process of its own.
   if (FontEngine::LoadMilliseconds() > 0) GTEST_SKIP() << "the faces are loaded already";
   const Language& language = GetParam();
-  unsetenv("LC_ALL");
-  unsetenv("LC_MESSAGES");
-  setenv("LANG", "C.UTF-8", 1);
-  setenv("LANGUAGE", language.name.c_str(), 1);
-  Catalog::Open("zorvane", language.folder.c_str());
+  // As the game starts.
+  UseLanguage(language.name.c_str(), language.folder.c_str());
   size_t translated = 0;
   for (size_t i = 0; i < kCatalogTextCount; i++)
     translated += strcmp(Catalog::Text(kCatalogTexts[i]), kCatalogTexts[i]) != 0;
   ASSERT_GT(translated, 0u) << "no catalog for " << language.name << " in " << language.folder;
 
-  // As the game starts.
-  ExpectCatalogTexts();
   FontEngine::StartLoading();
   for (size_t i = 0; i < kCatalogTextCount; i++) {
     const char* text = Catalog::Text(kCatalogTexts[i]);

@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/CatalogTexts.h"
 #include "app/MessageCodes.h"
 #include "tests/app/GameSession.h"
+#include "tests/app/Languages.h"
 #include "toolkit/app/Catalog.h"
 #include "toolkit/drawing/BFont.h"
 #include "toolkit/drawing/FontEngine.h"
@@ -26,8 +25,7 @@ namespace {
 // read as the design has it.
 std::vector<std::string> Languages() {
   std::vector<std::string> languages = {"en"};
-  std::istringstream shipped(ZV_LANGUAGES);
-  for (std::string language; shipped >> language;) languages.push_back(language);
+  for (const std::string& language : ShippedLanguages()) languages.push_back(language);
   return languages;
 }
 
@@ -94,16 +92,6 @@ std::string Undrawable(const std::string& text) {
   return "";
 }
 
-void UseLanguage(const char* language) {
-  unsetenv("LC_ALL");
-  unsetenv("LC_MESSAGES");
-  setenv("LANG", "C.UTF-8", 1);
-  setenv("LANGUAGE", language, 1);
-  Catalog::Open("zorvane", ZV_CATALOG_DIR);
-  // As the game does: the faces are found for these texts, a fallback face where they lack one.
-  ExpectCatalogTexts();
-}
-
 // Every text the window shows, in the places the tests below measure.
 constexpr const char* kShownTexts[] = {"File",
                                        "New",
@@ -133,7 +121,7 @@ constexpr const char* kShownTexts[] = {"File",
 class Translated : public GameSession, public ::testing::WithParamInterface<std::string> {
 protected:
   void SetUp() override {
-    UseLanguage(GetParam().c_str());
+    UseLanguage(GetParam().c_str(), ZV_CATALOG_DIR);
     GameSession::SetUp();
   }
   void TearDown() override {
