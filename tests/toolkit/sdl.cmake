@@ -5,6 +5,7 @@ find_program(ZV_XVFB Xvfb)
 find_program(ZV_XDOTOOL xdotool)
 if(ZV_X11_FOUND AND ZV_XVFB AND ZV_XDOTOOL)
   add_executable(sdl_tests ${CMAKE_CURRENT_LIST_DIR}/sdl/SdlBackend_test.cpp
+                           ${CMAKE_CURRENT_LIST_DIR}/sdl/XAtomPrefetch_test.cpp
                            ${CMAKE_CURRENT_LIST_DIR}/sdl/XDisplayProbe.cpp)
   target_link_libraries(sdl_tests PRIVATE zorvane_toolkit PkgConfig::ZV_X11 GTest::gtest GTest::gtest_main)
   add_test(NAME sdl_backend_on_xvfb

@@ -8,6 +8,7 @@
 #include "toolkit/display/DisplayEnvironment.h"
 #include "toolkit/display/DisplayLoss.h"
 #include "toolkit/display/sdl/SdlBackend.h"
+#include "toolkit/display/xlib/XAtomPrefetch.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ DisplayBackend* CreateSdlBackend() {
     // Before SDL_Init as well as after it: SDL keeps the handler it finds and puts it back as
     // it closes the display, which is when a wake-up's BadWindow may still come in.
     CatchXConnectionErrors();
+    PrefetchAtomsOnNextConnection();
     if (SDL_Init(SDL_INIT_VIDEO) == 0) {
       CatchXConnectionErrors();
       break;

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "toolkit/display/DisplayLoss.h"
-#include "toolkit/display/XEventMemory.h"
+#include "toolkit/display/xlib/XEventMemory.h"
 #include "toolkit/display/sdl/SdlBackend.h"
 #include "toolkit/support/InterfaceDefs.h"
 

@@ -1,5 +1,5 @@
 // Giving back the memory of Xlib's event queue after a burst from the X server.
-#include "toolkit/display/XEventMemory.h"
+#include "toolkit/display/xlib/XEventMemory.h"
 
 #include <X11/Xlibint.h>
 #include <dlfcn.h>
