@@ -23,7 +23,7 @@ const char* const kAtoms[] = {
     "XdndEnter", "XdndPosition", "XdndStatus", "XdndTypeList", "XdndActionCopy", "XdndDrop",
     "XdndFinished", "XdndSelection", "XdndAware", "XKLAVIER_STATE", "_NET_SUPPORTING_WM_CHECK",
     "EDID", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-    "_NET_WM_BYPASS_COMPOSITOR", "STRING",
+    "_NET_WM_BYPASS_COMPOSITOR", "_MOTIF_WM_HINTS", "STRING",
 };
 
 std::atomic<bool> gArmed{false};
