@@ -26,10 +26,11 @@ std::string CatalogFolder() {
 
 // The game takes no arguments and ignores any it is given.
 int main() {
-  // From the first moment a signal ends the game with status 0. Static, so that it outlives
-  // the display, whose end at exit it still covers with its limit. Its thread reads nothing
-  // of the environment, which choosing the language may set.
-  static QuitSignals quitSignals;
+  // From the first moment a signal ends the game with status 0: at once until the display is
+  // up, then through its thread (started by the application once it is). Static, so that it
+  // outlives the display, whose end at exit it still covers with its limit. Its thread reads
+  // nothing of the environment, which choosing the language may set.
+  static QuitSignals quitSignals(nullptr, QuitSignals::kOnceWatched);
   // Before any other thread starts: choosing the language may set the environment.
   Catalog::Open("zorvane", CatalogFolder().c_str());
   // Every character of those texts is found a face before the window needs one.

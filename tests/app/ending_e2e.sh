@@ -84,7 +84,7 @@ open_about() {
 }
 
 # SIGTERM in the first milliseconds, as the game chooses its language and has no display
-# yet: it ends with status 0 all the same, by the signal's limit.
+# yet: it ends with status 0 all the same, at once.
 fresh
 t0=$(now_ms)
 env LD_PRELOAD="$early_shim" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \

@@ -36,19 +36,31 @@ TEST(ComposeCache, TheGamesCacheDirectoryUnlessTheUserChoseOne) {
   const std::string root = ::testing::TempDir() + "zv-compose-" + std::to_string(getpid());
   ASSERT_EQ(mkdir(root.c_str(), 0700), 0);
   std::ofstream(root + "/file") << "not a directory";
+  const std::string kept = root + "/kept";
+  std::filesystem::create_directories(kept + "/zorvane/compose");
+  for (const char* level : {"", "/zorvane", "/zorvane/compose"})
+    std::filesystem::permissions(kept + level, std::filesystem::perms::owner_all);
+  std::ofstream(kept + "/zorvane/compose/table") << "libX11's table";
   struct Case {
     const char* name;
     const char* chosen;  // XCOMPOSECACHE before, null for unset
     std::string xdgCache;
     std::string home;
     std::string after;  // empty: XCOMPOSECACHE stays as it was
+    bool root;
+    bool parsed;        // libX11 parses the Compose file all the same
   };
   const Case cases[] = {
-      {"the user's choice", "/somewhere/else", root + "/xdg", root, ""},
-      {"XDG_CACHE_HOME", nullptr, root + "/xdg", root, root + "/xdg/zorvane/compose"},
-      {"a relative XDG_CACHE_HOME", nullptr, "cache", root, root + "/.cache/zorvane/compose"},
-      {"no absolute home", nullptr, "", "home", ""},
-      {"a file in the way", nullptr, root + "/file", root, ""},
+      {"the user's choice", "/somewhere/else", root + "/xdg", root, "", false, false},
+      {"the user's choice, as root", "/somewhere/else", root + "/xdg", root, "", true, true},
+      {"XDG_CACHE_HOME, a first start", nullptr, root + "/xdg", root,
+       root + "/xdg/zorvane/compose", false, true},
+      {"a table kept", nullptr, kept, root, kept + "/zorvane/compose", false, false},
+      {"a table kept, as root", nullptr, kept, root, kept + "/zorvane/compose", true, true},
+      {"a relative XDG_CACHE_HOME", nullptr, "cache", root, root + "/.cache/zorvane/compose",
+       false, true},
+      {"no absolute home", nullptr, "", "home", "", false, true},
+      {"a file in the way", nullptr, root + "/file", root, "", false, true},
   };
   const char* saved[3];
   std::string values[3];
@@ -62,7 +74,7 @@ TEST(ComposeCache, TheGamesCacheDirectoryUnlessTheUserChoseOne) {
     else unsetenv("XCOMPOSECACHE");
     setenv("XDG_CACHE_HOME", c.xdgCache.c_str(), 1);
     setenv("HOME", c.home.c_str(), 1);
-    PrepareComposeCache();
+    EXPECT_EQ(PrepareComposeCache(c.root), c.parsed) << c.name;
     const char* after = getenv("XCOMPOSECACHE");
     if (c.after.empty()) {
       if (c.chosen) EXPECT_STREQ(after, c.chosen) << c.name;
@@ -107,6 +119,29 @@ TEST(DisplayScale, OursThenGdksThenTheScreensDensity) {
   }
   unsetenv("ZORVANE_SCALE");
   unsetenv("GDK_SCALE");
+}
+
+// Until it is watched, the process's instance has no thread, and a signal ends the program at
+// once with status 0; from Watch() on, a signal is a call on the thread as with any other.
+TEST(QuitSignalsDeathTest, BeforeWatchASignalEndsTheProgramAtOnceAfterItIsACall) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int sig : {SIGTERM, SIGINT}) {
+    EXPECT_EXIT(
+        {
+          QuitSignals signals(nullptr, QuitSignals::kOnceWatched);
+          raise(sig);
+          _exit(3);  // not reached: the handler ended the program
+        },
+        ::testing::ExitedWithCode(0), "")
+        << sig;
+  }
+  std::promise<void> called;
+  {
+    QuitSignals signals([&] { called.set_value(); }, QuitSignals::kOnceWatched);
+    QuitSignals::Watch();
+    raise(SIGTERM);
+    EXPECT_EQ(called.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  }
 }
 
 TEST(QuitSignals, EachSignalIsACallOnTheWatcherThenTheOldHandlerIsBack) {

@@ -25,8 +25,8 @@ bool HeadlessFromEnvironment() {
 
 void DisplayBackend::UseHeadless() { sHeadlessWanted.store(true); }
 
-void DisplayBackend::Prepare() {
-  if (!sHeadlessWanted.load() && !HeadlessFromEnvironment()) PrepareSdlEnvironment();
+bool DisplayBackend::Prepare() {
+  return !sHeadlessWanted.load() && !HeadlessFromEnvironment() && PrepareSdlEnvironment();
 }
 
 DisplayBackend* DisplayBackend::Get() {

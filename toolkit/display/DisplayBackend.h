@@ -66,6 +66,8 @@ public:
   static void UseHeadless();
   // Readies the process for the backend that Get() will pick. It may set environment
   // variables, so it comes before the process starts any thread; the application's
-  // constructor calls it.
-  static void Prepare();
+  // constructor calls it. True when the backend's start reads files a character at a time
+  // through stdio (libX11's Compose file), which a second thread in the process slows: every
+  // stream is then locked for each character.
+  static bool Prepare();
 };

@@ -3,6 +3,7 @@
 #include "toolkit/display/DisplayEnvironment.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,28 +26,33 @@ int ScaleFromVariable(const char* name) {
 
 }  // namespace
 
-void PrepareComposeCache() {
+bool PrepareComposeCache(bool root) {
   // libX11 parses the locale's Compose file (thousands of lines) every time an input method
   // opens, and keeps the parsed result only in a directory that exists already, which an
   // ordinary user's does not; the game's own cache directory serves, unless something there
   // could stop libX11's opens (a FIFO): then it parses the file as it would without one.
-  if (getenv("XCOMPOSECACHE") != nullptr) return;
+  if (getenv("XCOMPOSECACHE") != nullptr) return root;  // the user's cache, theirs to fill
   const std::string directory = GameCachePath("compose");
-  if (MakeDirectories(directory) && HoldsPlainFilesOnly(directory.c_str()))
+  size_t tables = 0;
+  if (MakeDirectories(directory) && HoldsPlainFilesOnly(directory.c_str(), &tables)) {
     setenv("XCOMPOSECACHE", directory.c_str(), 0);
+    return root || tables == 0;
+  }
+  return true;
 }
 
-void PrepareSdlEnvironment() {
-  PrepareComposeCache();
+bool PrepareSdlEnvironment() {
+  const bool parsed = PrepareComposeCache(geteuid() == 0);
   // SDL's start-up asks libdbus for the session bus (for input methods and the screen saver).
   // Without one, libdbus forks to run dbus-launch, which would start a bus for this display
   // that outlives the game; a bus of the game's own would carry no input method anyway.
-  if (getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return;
+  if (getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return parsed;
   if (const char* runtime = getenv("XDG_RUNTIME_DIR")) {
     struct stat info;
-    if (stat((std::string(runtime) + "/bus").c_str(), &info) == 0) return;  // libdbus uses it
+    if (stat((std::string(runtime) + "/bus").c_str(), &info) == 0) return parsed;  // libdbus's
   }
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+  return parsed;
 }
 
 std::string VideoDriversFromEnvironment(bool* none) {

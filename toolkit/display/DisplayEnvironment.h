@@ -5,11 +5,14 @@
 #include <string>
 
 // Readies the environment for SDL's start-up. It may set environment variables, so it belongs
-// before the process starts any thread; the SDL backend works without it.
-void PrepareSdlEnvironment();
+// before the process starts any thread; the SDL backend works without it. Returns what
+// PrepareComposeCache does.
+bool PrepareSdlEnvironment();
 // The part of it that points libX11's compose cache (XCOMPOSECACHE) at the game's cache
-// directory, created, unless the user has chosen one.
-void PrepareComposeCache();
+// directory, created, unless the user has chosen one. True when libX11 will parse the
+// locale's Compose file as the display opens all the same: always for `root`, whom it keeps
+// no cache for, and while the game's cache directory holds no table yet (a first start).
+bool PrepareComposeCache(bool root);
 
 // SDL's video drivers for the desktop sessions that the environment names ("x11", "wayland",
 // or both, comma-separated); empty when SDL_VIDEODRIVER is set (the user's choice stands) or

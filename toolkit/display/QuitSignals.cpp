@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
@@ -22,8 +23,15 @@ std::mutex gMutex;
 std::function<void()> gOrderlyEnd;
 bool gStop = false;
 bool gOwned = false;
+QuitSignals* gWaitingOwner = nullptr;  // the process's instance while its thread waits
+
+// Whether the signal thread runs (or is about to): until then a signal ends the program here.
+std::atomic<bool> gWatching{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
 
 void HandleQuitSignal(int sig) {
+  // Before the display is up nothing has been written or shown: the end needs no order.
+  if (!gWatching.load()) _exit(0);
   // A second signal means the program did not get out in time: let it die the default way.
   if (++gSignalCount >= 2) {
     signal(sig, SIG_DFL);
@@ -92,16 +100,18 @@ void WatchSignals() {
 
 }  // namespace
 
-QuitSignals::QuitSignals(std::function<void()> onSignal) {
+QuitSignals::QuitSignals(std::function<void()> onSignal, Start start) {
   {
     std::lock_guard<std::mutex> lock(gMutex);
     fEndBefore = std::exchange(gOrderlyEnd, std::move(onSignal));
     if (gOwned) return;
     gOwned = fOwnsThread = true;
     gStop = false;
+    gWaitingOwner = start == kOnceWatched ? this : nullptr;
   }
   sem_init(&gSignalSemaphore, 0, 0);
   gSignalCount = 0;
+  gWatching = start == kAtOnce;
   // The handlers first: a signal before the thread runs waits for it in the semaphore.
   struct sigaction action = {};
   action.sa_handler = HandleQuitSignal;
@@ -109,7 +119,20 @@ QuitSignals::QuitSignals(std::function<void()> onSignal) {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, &fOldInt);
   sigaction(SIGTERM, &action, &fOldTerm);
+  if (start == kAtOnce) StartThread();
+}
+
+void QuitSignals::StartThread() {
   fThread = std::thread(WatchSignals);
+}
+
+void QuitSignals::Watch() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  if (gWaitingOwner == nullptr) return;
+  // From here on a signal waits in the semaphore for the thread about to run.
+  gWatching = true;
+  gWaitingOwner->StartThread();
+  gWaitingOwner = nullptr;
 }
 
 QuitSignals::~QuitSignals() {
@@ -123,10 +146,11 @@ QuitSignals::~QuitSignals() {
   {
     std::lock_guard<std::mutex> lock(gMutex);
     gStop = true;
+    gWaitingOwner = nullptr;
   }
   // The limit stays armed while the thread may still be in the orderly end.
   sem_post(&gSignalSemaphore);
-  fThread.join();
+  if (fThread.joinable()) fThread.join();
   sem_destroy(&gSignalSemaphore);
   std::lock_guard<std::mutex> lock(gMutex);
   gOwned = false;

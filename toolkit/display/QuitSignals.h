@@ -15,19 +15,30 @@
 // put back on destruction, which also calls off a limit still running.
 //
 // The first one made is the process's: the game makes it as `main` starts, so that a signal is
-// handled at any moment, and with no orderly end yet (before the display is up) the limit
-// alone ends the program. One made while another lives only sets the orderly end to
-// `onSignal` for its own lifetime (the SDL backend's, which turns the signal into SDL_QUIT).
+// handled at any moment. One made while another lives only sets the orderly end to `onSignal`
+// for its own lifetime (the SDL backend's, which turns the signal into SDL_QUIT).
+//
+// The game's own waits for its thread until the display is up (`kOnceWatched`, then Watch()):
+// before that there is nothing to end in order, and a signal ends the program at once with
+// status 0, from the handler. A process with a second thread has every stdio stream locked
+// for each character, and libX11 reads the Compose file a character at a time as SDL starts.
 class QuitSignals {
 public:
   static constexpr int kEndLimitMs = 500;
 
-  explicit QuitSignals(std::function<void()> onSignal = nullptr);
+  enum Start { kAtOnce, kOnceWatched };
+
+  explicit QuitSignals(std::function<void()> onSignal = nullptr, Start start = kAtOnce);
   ~QuitSignals();
   QuitSignals(const QuitSignals&) = delete;
   QuitSignals& operator=(const QuitSignals&) = delete;
 
+  // Starts the process's signal thread if its instance waits for this; otherwise nothing.
+  static void Watch();
+
 private:
+  void StartThread();
+
   bool fOwnsThread = false;
   std::function<void()> fEndBefore;  // the orderly end put back on destruction
   std::thread fThread;

@@ -10,6 +10,7 @@
 #include "toolkit/app/BMessage.h"
 #include "toolkit/interface/BWindow.h"
 #include "toolkit/display/DisplayBackend.h"
+#include "toolkit/display/QuitSignals.h"
 #include "toolkit/drawing/FontEngine.h"
 #include "toolkit/support/InterfaceDefs.h"
 
@@ -17,11 +18,15 @@ BApplication* be_app = nullptr;
 
 BApplication::BApplication(const char* signature)
     : BLooper("application"), fSignature(signature ? signature : "") {
-  DisplayBackend::Prepare();
-  // Finding the fonts takes about as long as SDL's start-up, so the two overlap.
-  FontEngine::StartLoading();
+  // Finding the fonts takes about as long as SDL's start-up, so the two overlap; but where
+  // SDL's start parses a file a character at a time, a second thread would slow every
+  // character, and the fonts wait for the display.
+  const bool alone = DisplayBackend::Prepare();
+  if (!alone) FontEngine::StartLoading();
   fBackend = DisplayBackend::Get();
   if (!fBackend) std::exit(1);  // Get() has said why on standard error
+  QuitSignals::Watch();
+  if (alone) FontEngine::StartLoading();
   be_app = this;
   // Queued now, so that it is the first thing the loop handles and is counted from here on.
   PostMessage(B_READY_TO_RUN);

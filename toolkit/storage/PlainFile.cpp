@@ -60,7 +60,7 @@ status_t ReadPlainFile(const char* path, size_t maxBytes, std::string* bytes, bo
   return status;
 }
 
-bool HoldsPlainFilesOnly(const char* directory) {
+bool HoldsPlainFilesOnly(const char* directory, size_t* files) {
   const int fd = open(directory, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   DIR* folder = fdopendir(fd);
@@ -69,6 +69,7 @@ bool HoldsPlainFilesOnly(const char* directory) {
     return false;
   }
   bool plain = true;
+  size_t count = 0;
   while (const dirent* entry = readdir(folder)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -77,7 +78,9 @@ bool HoldsPlainFilesOnly(const char* directory) {
       plain = false;
       break;
     }
+    count++;
   }
   closedir(folder);
+  if (files != nullptr) *files = count;
   return plain;
 }

@@ -22,5 +22,6 @@ status_t ReadPlainFile(const char* path, size_t maxBytes, std::string* bytes,
                        bool followLinks = false);
 
 // True when `directory` is a directory (not a link to one) that holds plain files alone, so
-// that a library told to read its files there cannot be stopped by a FIFO among them.
-bool HoldsPlainFilesOnly(const char* directory);
+// that a library told to read its files there cannot be stopped by a FIFO among them; how
+// many into `*files` when it is not null.
+bool HoldsPlainFilesOnly(const char* directory, size_t* files = nullptr);
