@@ -31,7 +31,7 @@ public:
   HintWorker(const HintWorker&) = delete;
   HintWorker& operator=(const HintWorker&) = delete;
 
-  // For the asks to come; the default is the game's 100 ms.
+  // For the asks to come; the default is the game's 100 ms on HintThreads() threads.
   void SetBudget(const HintBudget& budget);
 
   // Searches `board`; whatever was pending before is dropped.

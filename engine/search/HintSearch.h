@@ -16,7 +16,14 @@
 struct HintBudget {
   double seconds = 0.1;
   int64_t playouts = 0;  // 0: no limit; a limit and a fixed seed make the answer reproducible
+  // Searches sharing the top level's moves, one thread each. On more than one, which thread
+  // searched a move decides its line, so only one thread gives the same answer every time.
+  int threads = 1;
 };
+
+// The threads the game's hint searches on: a few, and never every core of the machine, so the
+// window's thread always has one of its own.
+int HintThreads();
 
 struct Hint {
   bool found = false;  // false on a board with no move left, or when cancelled
