@@ -3,6 +3,8 @@
 // Meant to run off the window's thread: take the board with SearchBoard::FromEngine on the thread
 // that owns the engine, hand the copy to a worker, and post the Hint back. One HintSearch serves
 // one worker at a time; a cancel flag set from any thread ends the search within one playout.
+// A budget of several threads starts the others inside Find and joins them before it returns;
+// the cancel flag stops each of them within one playout too.
 // The group search recurses up to a few thousand calls deep on a board of one kind: give the
 // worker half a megabyte of stack or more.
 #pragma once
