@@ -13,7 +13,7 @@ constexpr const char* kRow = "row";
 
 }  // namespace
 
-HintWorker::HintWorker(BLooper* target) : fTarget(target) {}
+HintWorker::HintWorker(BLooper* target) : fTarget(target) { fBudget.threads = HintThreads(); }
 
 HintWorker::~HintWorker() {
   {

@@ -16,7 +16,8 @@
 class BLooper;
 
 // One search thread, started by the first Ask and kept for the window's life, so the search's
-// best line carries over from one hint to the next. Answers go to `target` as kMsgHintFound,
+// best line carries over from one hint to the next; the search's other threads, HintThreads()
+// less this one, live only within each hint. Answers go to `target` as kMsgHintFound,
 // each with the ticket of the ask it answers; only the ask still pending is taken.
 //
 // Ask, Cancel and Take belong to the target's thread; SetBudget needs only that thread's lock. The worker takes fMutex for the ask
@@ -31,7 +32,7 @@ public:
   HintWorker(const HintWorker&) = delete;
   HintWorker& operator=(const HintWorker&) = delete;
 
-  // For the asks to come; the default is the game's 100 ms.
+  // For the asks to come; the default is the game's 100 ms on HintThreads() threads.
   void SetBudget(const HintBudget& budget);
 
   // Searches `board`; whatever was pending before is dropped.

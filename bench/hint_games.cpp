@@ -2,7 +2,7 @@
 // hint's latency, for bench/measure-solver to sum up; or, for a yardstick, by taking the
 // largest group every time.
 //
-// Usage: hint_games FIRST_SEED LAST_SEED SECONDS|greedy
+// Usage: hint_games FIRST_SEED LAST_SEED SECONDS|greedy [PLAYOUTS [THREADS]]
 // Prints "game SEED SCORE" per game and, following the hint, "hint MILLISECONDS" per hint.
 #include <chrono>
 #include <cstdio>
@@ -40,16 +40,18 @@ void TakeGroup(MatchEngine& engine, int column, int row) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // With PLAYOUTS, each hint also stops after that many playouts: given time enough, the same
-  // games every run, for comparing builds.
-  if (argc != 4 && argc != 5) {
-    fprintf(stderr, "usage: hint_games FIRST_SEED LAST_SEED SECONDS|greedy [PLAYOUTS]\n");
+  // With PLAYOUTS (0 for none), each hint also stops after that many playouts: given time
+  // enough and one thread, the same games every run, for comparing builds. THREADS is the
+  // hint's threads, by default the game's own, HintThreads().
+  if (argc < 4 || argc > 6) {
+    fprintf(stderr, "usage: hint_games FIRST_SEED LAST_SEED SECONDS|greedy [PLAYOUTS [THREADS]]\n");
     return 2;
   }
   const unsigned first = unsigned(atoi(argv[1]));
   const unsigned last = unsigned(atoi(argv[2]));
   const bool greedy = strcmp(argv[3], "greedy") == 0;
-  const HintBudget budget{greedy ? 0.0 : atof(argv[3]), argc == 5 ? atoll(argv[4]) : 0};
+  const HintBudget budget{greedy ? 0.0 : atof(argv[3]), argc >= 5 ? atoll(argv[4]) : 0,
+                          argc == 6 ? atoi(argv[5]) : HintThreads()};
   for (unsigned seed = first; seed <= last; seed++) {
     MatchEngine engine;
     srand(seed);

@@ -175,12 +175,16 @@ void BitBoard::Joined(int spared, BoardBits& joined) const {
 }
 
 void BitBoard::JoinedIn(int spared, BoardBits& joined, int fromWord, int toWord) const {
+  JoinedOutside(1u << spared, joined, fromWord, toWord);
+}
+
+void BitBoard::JoinedOutside(unsigned spared, BoardBits& joined, int fromWord, int toWord) const {
   // Words past the board's last column hold nothing, so the word after the last is empty.
   const int last = fColumns >> 2;
   const uint64_t* kinds[kKinds];
   int n = 0;
   for (int k = 0; k < kKinds; k++)
-    if (k + 1 != spared) kinds[n++] = fKind[k].words;
+    if (!(spared >> (k + 1) & 1)) kinds[n++] = fKind[k].words;
   const int to = toWord < last ? toWord : last;
   for (int j = fromWord; j <= to; j++) {
     uint64_t any = 0;

@@ -123,6 +123,8 @@ public:
   void Joined(BoardBits& joined, const BoardBits& within) const;
   // The same for the words `fromWord` to `toWord` only, the others left as they are.
   void JoinedIn(int spared, BoardBits& joined, int fromWord, int toWord) const;
+  // The same with every kind whose bit is set in `spared` (bit k for kind k) left out.
+  void JoinedOutside(unsigned spared, BoardBits& joined, int fromWord, int toWord) const;
   bool HasMove() const;
 
   // Removes the cells of a selection of `size` pieces of one kind; returns its points. With

@@ -60,8 +60,8 @@ struct JoinedWords {
 };
 
 // Finds the words to find again; returns how many cells are joined in all.
-ZV_PLAYOUT_STEP int FindJoined(const BitBoard& board, int spared, JoinedWords& joined) {
-  board.JoinedIn(spared, joined.cells, joined.from, joined.to);
+ZV_PLAYOUT_STEP int FindJoined(const BitBoard& board, unsigned spared, JoinedWords& joined) {
+  board.JoinedOutside(spared, joined.cells, joined.from, joined.to);
   for (int j = joined.from; j <= joined.to; j++)
     joined.counts[j] = WordCount(joined.cells.words[j]);
   int n = 0;
@@ -118,16 +118,16 @@ ZV_PLAYOUT_STEP int32_t RemoveSelection(BitBoard& board, const BoardBits& cells,
   return points;
 }
 
-ZV_WITH_POPCOUNT int32_t PlayOut(BitBoard& board, int spared, SearchRandom& random,
+ZV_WITH_POPCOUNT int32_t PlayOut(BitBoard& board, int spared, int later, SearchRandom& random,
                                  std::vector<uint16_t>& presses) {
   int32_t points = 0;
   JoinedWords joined;
   BoardBits cells;
   for (;;) {
-    const int n = FindJoined(board, spared, joined);
-    if (n == 0 && spared != 0) {
-      // Only the spared kind's groups are left: they go too.
-      spared = 0;
+    const int n = FindJoined(board, 1u << spared | 1u << later, joined);
+    if (n == 0 && (spared | later) != 0) {
+      // Only the kept kinds' groups are left: the later one's go first, then the spared kind's.
+      (later != 0 ? later : spared) = 0;
       joined.from = 0;
       joined.to = JoinedWords::kLastWord;
       continue;
@@ -146,6 +146,6 @@ ZV_WITH_POPCOUNT int32_t PlayOut(BitBoard& board, int spared, SearchRandom& rand
 }  // namespace
 
 int32_t RandomPlayout(BitBoard& board, int spared, SearchRandom& random,
-                      std::vector<uint16_t>& presses) {
-  return PlayOut(board, spared, random, presses);
+                      std::vector<uint16_t>& presses, int later) {
+  return PlayOut(board, spared, later, random, presses);
 }

@@ -11,7 +11,12 @@
 int32_t NestedSearch::Playout(const BitBoard& board, std::vector<uint16_t>& presses) {
   fPlayouts++;
   BitBoard at = board;
-  return RandomPlayout(at, SparedKind(board), fRandom, presses);
+  return RandomOut(at, presses);
+}
+
+int32_t NestedSearch::RandomOut(BitBoard& board, std::vector<uint16_t>& presses) {
+  const int spared = SparedKind(board);
+  return RandomPlayout(board, spared, fRandom, presses, fKeepTwo ? LaterKind(board, spared) : 0);
 }
 
 bool NestedSearch::Pass(const BitBoard& root, MoveFinder& finder, Step& step, SearchLine& best,
@@ -56,7 +61,7 @@ SearchLine NestedSearch::MoveLine(const BitBoard& at, const SearchMove& move, in
   const int32_t gained = next.Remove(move.cells, move.size);
   if (level == 1) {
     fPlayouts++;
-    line.score = gained + RandomPlayout(next, SparedKind(next), fRandom, line.presses);
+    line.score = gained + RandomOut(next, line.presses);
     return line;
   }
   line = Nested(next, level - 1);
@@ -83,7 +88,7 @@ void NestedSearch::Run(const BitBoard& root, int level, const SearchLimits& limi
 }
 
 void NestedSearch::RunShared(const std::vector<NestedSearch*>& searches, const BitBoard& root,
-                             int level, const SearchLimits& limits, SearchLine& best) {
+                             int level, const SearchLimits& limits, SearchLine& best, int passes) {
   for (NestedSearch* search : searches) search->fClock.Start(limits, search->fPlayouts);
   if (!root.HasMove()) {
     best = {{}, 0};
@@ -118,9 +123,9 @@ void NestedSearch::RunShared(const std::vector<NestedSearch*>& searches, const B
   // With no limit at all, one pass: passes would otherwise repeat for ever. So would passes
   // that play no playout, as near the end, where every line ends within the levels.
   int64_t before;
+  int done = 0;
   do {
     before = playouts();
   } while (!Pass(root, first.fFinder, first.fSteps[level], best, shared, &first.fTopOrder) &&
-           limits.Limited() &&
-           !first.Stopped() && playouts() != before);
+           limits.Limited() && ++done != passes && !first.Stopped() && playouts() != before);
 }

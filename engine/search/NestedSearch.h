@@ -27,11 +27,12 @@ public:
   // on its own; the first search to reach them ends the pass. Which thread searched a move
   // decides the line found for it, so on more than one thread a playout limit does not give
   // the same answer every time.
-  static void RunShared(const std::vector<NestedSearch*>& searches, const BitBoard& root,
-                        int level, const SearchLimits& limits, SearchLine& best);
+  // With `passes` above 0, at most that many passes.
+  static void RunShared(const std::vector<NestedSearch*>& searches, const BitBoard& root, int level,
+                        const SearchLimits& limits, SearchLine& best, int passes = 0);
 
   // One random game from `board`, every group equally likely, sparing the kind with the most
-  // pieces at the start until only its groups remain.
+  // pieces at the start until only its groups remain (and a second kind, if KeepTwoKinds).
   int32_t Playout(const BitBoard& board, std::vector<uint16_t>& presses);
 
   int64_t Playouts() const { return fPlayouts; }
@@ -44,6 +45,11 @@ public:
   using MoveOrder =
       std::function<void(const BitBoard& at, int followed, std::vector<SearchMove>& moves)>;
   void OrderTopMoves(MoveOrder order) { fTopOrder = std::move(order); }
+
+  // Playouts that keep a second kind besides the spared one (LaterKind) until only the two
+  // kinds' groups are left: under n x (n - 1) two big groups at a line's end pay far more than
+  // one. Off by default.
+  void KeepTwoKinds(bool keep) { fKeepTwo = keep; }
 
 private:
   // One step's moves, and the line each one starts as far as it was searched.
@@ -66,6 +72,8 @@ private:
   // The line `move` starts from `at`: its points, then a search at `level - 1` after it, which
   // at level 0 is a playout.
   SearchLine MoveLine(const BitBoard& at, const SearchMove& move, int level);
+  // The playout of both: `board` played out under this search's sparing.
+  int32_t RandomOut(BitBoard& board, std::vector<uint16_t>& presses);
 
   SearchRandom fRandom;
   MoveFinder fFinder;
@@ -73,4 +81,5 @@ private:
   int64_t fPlayouts = 0;
   Step fSteps[kMaxLevel + 1];
   MoveOrder fTopOrder;
+  bool fKeepTwo = false;
 };

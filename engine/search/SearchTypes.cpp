@@ -30,3 +30,10 @@ int SparedKind(const BitBoard& board, int team) {
   while (close < 5 && board.Count(kinds[close]) * 10 >= board.Count(kinds[0]) * 9) close++;
   return kinds[team % close];
 }
+
+int LaterKind(const BitBoard& board, int spared) {
+  int later = 0;
+  for (int k = 1; k <= BitBoard::kKinds; k++)
+    if (k != spared && board.Count(k) > (later ? board.Count(later) : 0)) later = k;
+  return later;
+}

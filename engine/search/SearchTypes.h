@@ -83,3 +83,7 @@ int32_t PlayLine(BitBoard& board, const std::vector<uint16_t>& presses, size_t f
 // many pieces (nine tenths or more) the teams after it take those in turn, most numerous first,
 // since which of them pays best differs from board to board.
 int SparedKind(const BitBoard& board, int team = 0);
+
+// The second kind a playout may keep for late, going before `spared`: the most numerous of the
+// others, ties to the lower one; 0 when none is on the board.
+int LaterKind(const BitBoard& board, int spared);

@@ -17,8 +17,9 @@
 namespace {
 
 // Long enough never to end while a test runs, so the hint is surely still pending. A broken
-// cancel shows as the hint's group appearing in the end, not as a hang.
-const HintBudget kPendingBudget{30.0, 0};
+// cancel shows as the hint's group appearing in the end, not as a hang. On several threads, as
+// the game's hint searches, so every one of them must give way.
+const HintBudget kPendingBudget{30.0, 0, 3};
 // Far longer than a cancelled search takes to stop, far shorter than kPendingBudget.
 constexpr std::chrono::seconds kCalledOffWithin(1);
 // A fixed number of playouts: the same board gets the same answer here and in the window.

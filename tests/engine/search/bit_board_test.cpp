@@ -22,8 +22,9 @@ BitBoard RandomBoard(std::mt19937& random, SearchRules rules, int kinds, PlainBo
   const int columns = rules == SearchRules::kGame ? 25 : 15;
   const int rows = rules == SearchRules::kGame ? 12 : 15;
   SearchBoard b(rules, columns, rows);
-  if (plain) *plain = {std::vector<std::vector<int>>(size_t(columns)), rows,
-                       rules == SearchRules::kBenchmark};
+  if (plain)
+    *plain = {std::vector<std::vector<int>>(size_t(columns)), rows,
+              rules == SearchRules::kBenchmark};
   for (int c = 0; c < columns; c++)
     for (int r = 0; r < rows; r++) {
       const int kind = int(random() % unsigned(kinds)) + 1;
@@ -46,7 +47,8 @@ BoardBits Bits(const PlainBoard::Marks& marks) {
 PlainBoard::Marks Marks(const PlainBoard& plain, const BoardBits& bits) {
   PlainBoard::Marks marks = plain.NoMarks();
   for (int c = 0; c < int(marks.size()); c++)
-    for (int r = 0; r < plain.rows; r++) marks[size_t(c)][size_t(r)] = bits.Has(BitBoard::Index(c, r));
+    for (int r = 0; r < plain.rows; r++)
+      marks[size_t(c)][size_t(r)] = bits.Has(BitBoard::Index(c, r));
   return marks;
 }
 
@@ -264,6 +266,57 @@ TEST(BitBoard, PlayoutsDrawAsThePlainPlayout) {
         EXPECT_FALSE(at.HasMove());
       }
     }
+}
+
+// Keeping a second kind: the first press on the later kind comes when no third kind has a group
+// left, and the first on the spared kind when no other kind has one (from then on, as pieces
+// fall into new groups, any may go); the board still ends with no move.
+TEST(BitBoard, PlayoutsKeepingTwoKindsTakeThemLast) {
+  std::mt19937 random(5);
+  for (int kinds : {5, 3}) {
+    SCOPED_TRACE(testing::Message() << kinds << " kinds");
+    const BitBoard start = RandomBoard(random, SearchRules::kGame, kinds, nullptr);
+    const int spared = SparedKind(start);
+    const int later = LaterKind(start, spared);
+    ASSERT_NE(later, 0);
+    ASSERT_NE(later, spared);
+    for (int game = 0; game < 20; game++) {
+      SearchRandom draws{uint64_t(game)};
+      std::vector<uint16_t> presses;
+      BitBoard end = start;
+      const int32_t points = RandomPlayout(end, spared, draws, presses, later);
+      EXPECT_FALSE(end.HasMove());
+      BitBoard at = start;
+      int32_t replayed = 0;
+      bool laterTaken = false, sparedTaken = false;
+      for (const uint16_t press : presses) {
+        // The kinds with a group on the board before this press.
+        BoardBits joined;
+        at.Joined(0, joined);
+        bool others = false, third = false;
+        for (int i = 0; i < BoardBits::kWords * 64; i++)
+          if (joined.Has(i)) {
+            const int kind = at.KindAt(i);
+            others |= kind != spared;
+            third |= kind != spared && kind != later;
+          }
+        const int kind = at.KindAt(press);
+        if (kind == later) {
+          ASSERT_FALSE(third && !laterTaken) << "game " << game;
+          laterTaken = true;
+        }
+        if (kind == spared) {
+          ASSERT_FALSE(others && !sparedTaken) << "game " << game;
+          sparedTaken = true;
+        }
+        BoardBits cells;
+        const int size = SelectOn(at, press, cells);
+        ASSERT_GT(size, 1);
+        replayed += at.Remove(cells, size);
+      }
+      EXPECT_EQ(replayed, points);
+    }
+  }
 }
 
 }  // namespace

@@ -64,33 +64,37 @@ TEST(SearchPlay, SolverLineReplaysInTheEngineToItsTotal) {
 }
 
 // Hints followed at every move of a game: each cell selects what the hint names, and the kept
-// line means the game ends at least as well as the first hint's line promised.
+// line means the game ends at least as well as the first hint's line promised, on one thread
+// and with the top level's moves shared out over several.
 TEST(SearchPlay, FollowedHintsSelectWhatTheyNameAndKeepTheirPromise) {
-  MatchEngine e;
-  DealSeed(e, 5);
-  HintSearch search(3);
-  const HintBudget budget{10.0, 60};
-  int32_t promised = -1;
-  while (!e.fGameOver) {
-    const SearchBoard b = SearchBoard::FromEngine(e);
-    const Hint hint = search.Find(b, budget);
-    ASSERT_TRUE(hint.found);
-    if (promised < 0) promised = hint.lineScore;
-    e.PressCell(hint.column, hint.row);
-    ASSERT_TRUE(e.fHilighted);
-    ASSERT_EQ(e.fSelectCount, hint.size);
-    for (int c = 1; c <= e.fBoardX; c++)
-      for (int r = 1; r <= e.fBoardY; r++) {
-        const int i = b.IndexOfCell(c, r);
-        ASSERT_EQ(e.fSelectList[c][r] > 0, hint.cells.Has(i)) << c << "," << r;
-      }
-    const int32_t before = e.GetScore();
-    e.PressCell(hint.column, hint.row);
-    ASSERT_EQ(e.GetScore() - before, hint.points);
+  for (const int threads : {1, 3}) {
+    SCOPED_TRACE(threads);
+    MatchEngine e;
+    DealSeed(e, 5);
+    HintSearch search(3);
+    const HintBudget budget{10.0, 60, threads};
+    int32_t promised = -1;
+    while (!e.fGameOver) {
+      const SearchBoard b = SearchBoard::FromEngine(e);
+      const Hint hint = search.Find(b, budget);
+      ASSERT_TRUE(hint.found);
+      if (promised < 0) promised = hint.lineScore;
+      e.PressCell(hint.column, hint.row);
+      ASSERT_TRUE(e.fHilighted);
+      ASSERT_EQ(e.fSelectCount, hint.size);
+      for (int c = 1; c <= e.fBoardX; c++)
+        for (int r = 1; r <= e.fBoardY; r++) {
+          const int i = b.IndexOfCell(c, r);
+          ASSERT_EQ(e.fSelectList[c][r] > 0, hint.cells.Has(i)) << c << "," << r;
+        }
+      const int32_t before = e.GetScore();
+      e.PressCell(hint.column, hint.row);
+      ASSERT_EQ(e.GetScore() - before, hint.points);
+    }
+    EXPECT_GE(e.GetScore(), promised);
+    // No move left: no hint.
+    EXPECT_FALSE(search.Find(SearchBoard::FromEngine(e), budget).found);
   }
-  EXPECT_GE(e.GetScore(), promised);
-  // No move left: no hint.
-  EXPECT_FALSE(search.Find(SearchBoard::FromEngine(e), budget).found);
 }
 
 TEST(SearchPlay, HintForAFixedSeedIsReproducible) {
@@ -112,7 +116,10 @@ TEST(SearchPlay, CancelledHintFindsNothing) {
   MatchEngine e;
   DealSeed(e, 2);
   std::atomic<bool> cancel{true};
-  EXPECT_FALSE(HintSearch().Find(SearchBoard::FromEngine(e), HintBudget{10.0, 0}, &cancel).found);
+  for (const int threads : {1, 3})
+    EXPECT_FALSE(
+        HintSearch().Find(SearchBoard::FromEngine(e), HintBudget{10.0, 0, threads}, &cancel).found)
+        << threads;
 }
 
 // The line a hint keeps carries the game on: after one hint searched with a budget, hints
