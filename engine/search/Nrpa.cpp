@@ -180,16 +180,16 @@ void Nrpa::Adapt(Policy& policy, const Line& best) {
   }
 }
 
-Nrpa::Line Nrpa::Search(int level, Policy& policy) {
+Nrpa::Line Nrpa::Search(int level, Policy& policy, int iterations) {
   Line best;
   // Kept across the iterations, and traded with `best`, so that playouts reuse its storage.
   Line line;
-  for (int i = 0; i < kIterations; i++) {
+  for (int i = 0; i < iterations; i++) {
     if (level == 1) {
       Playout(policy, line);
     } else {
       Policy below = policy;
-      line = Search(level - 1, below);
+      line = Search(level - 1, below, IterationsBelow(level));
     }
     // Ties go to the newer line, which lets the policy drift across plateaus.
     if (line.line.score >= best.line.score) {
@@ -237,7 +237,7 @@ void Nrpa::RunShared(const std::vector<Nrpa*>& searches, const BitBoard& root, i
     for (int i = 0; i < kIterations; i++) {
       FanOut(searches.size(), [&](size_t t) {
         Policy below = policy;
-        lines[t] = searches[t]->Search(level - 1, below);
+        lines[t] = searches[t]->Search(level - 1, below, IterationsBelow(level));
       });
       Line& found = lines[Highest(lines, [](const Line& l) { return l.line.score; })];
       if (found.line.score >= top.line.score) top = std::move(found);

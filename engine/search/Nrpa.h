@@ -16,6 +16,13 @@ public:
   static constexpr int kMaxLevel = 4;
   // Searches of the level below at each level, and the step each adaptation takes.
   static constexpr int kIterations = 100;
+  // A level-3 search under a level-4 one runs fewer, so that the top level, which a board's
+  // minute sees only a few iterations of, adapts more often: some eight times a minute, not two
+  // or three.
+  static constexpr int kIterationsUnderFour = 30;
+  static constexpr int IterationsBelow(int level) {
+    return level == 4 ? kIterationsUnderFour : kIterations;
+  }
   static constexpr double kAlpha = 1.0;
 
   // A group of the spared kind (see SparedKind) is drawn with this share of the chance its
@@ -83,7 +90,7 @@ public:
 private:
   // Run's searches, one after another, at a level already in range.
   void RunAlone(int level, SearchLine& best);
-  Line Search(int level, Policy& policy);
+  Line Search(int level, Policy& policy, int iterations = kIterations);
   // The moves a playout may choose on `board`, the groups fScan holds, with their weights under
   // `policy`, the spared kind's at the spared weight (at 0 left out while anything else is
   // left). Returns the weights' sum; their codes go on the end of `codes`. A group's weight is

@@ -192,8 +192,8 @@ bool Settle(const std::set<std::string>& given, SolveRequest& request, std::stri
   // Nested search at level 2 weighs every move of a step by a whole level-1 search: at a second
   // a press it plays far better than level 1's repeated passes, even on one thread.
   // Adaptation at level 4 runs a level-3 search a thread for each iteration of its top level,
-  // some 20 s each: with a board's minute that beats level 3's restarts, with a quarter of it
-  // the top level would not see its second iteration.
+  // some 7.5 s of a core each (Nrpa::kIterationsUnderFour): with a board's minute that beats
+  // level 3, with a quarter of it the top level would see its second iteration only.
   if (!given.count("--level"))
     options.level = options.method == SolveMethod::kNested   ? 2
                     : options.boardSeconds >= kLevelFourSeconds ? 4
