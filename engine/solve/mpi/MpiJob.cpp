@@ -2,6 +2,7 @@
 #include "engine/solve/mpi/MpiJob.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -12,6 +13,10 @@
 #include <thread>
 
 MpiJob::MpiJob(int* argc, char*** argv) {
+  // hwloc's GL component, which MPI's start loads where it is installed, connects to every X
+  // server on the machine to look for GPUs, and Xlib ends a process whose connection breaks:
+  // a display closed in the middle of a job would end the rank. A user's own choice stands.
+  setenv("HWLOC_COMPONENTS", "-gl", 0);
   // Only the thread that started MPI calls it; the search threads never do.
   int provided = 0;
   MPI_Init_thread(argc, argv, MPI_THREAD_FUNNELED, &provided);

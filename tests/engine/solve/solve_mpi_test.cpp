@@ -32,6 +32,9 @@ protected:
     // CI runs as root, which mpirun refuses unless told.
     setenv("OMPI_ALLOW_RUN_AS_ROOT", "1", 1);
     setenv("OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1", 1);
+    // mpirun's own hwloc would connect to the other tests' X servers, and end when one of them
+    // does (the ranks keep off them themselves).
+    setenv("HWLOC_COMPONENTS", "-gl", 0);
     fDir = testing::TempDir() + "solve-mpi-" + std::to_string(getpid());
     ASSERT_EQ(mkdir(fDir.c_str(), 0700), 0);
     std::ofstream(Boards()) << BenchmarkBoards(3);
