@@ -41,18 +41,25 @@ bool PrepareComposeCache(bool root) {
   return true;
 }
 
-bool PrepareSdlEnvironment() {
-  const bool parsed = PrepareComposeCache(geteuid() == 0);
-  // SDL's start-up asks libdbus for the session bus (for input methods and the screen saver).
-  // Without one, libdbus forks to run dbus-launch, which would start a bus for this display
-  // that outlives the game; a bus of the game's own would carry no input method anyway.
-  if (getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return parsed;
+namespace {
+
+// SDL's start-up asks libdbus for the session bus (for input methods and the screen saver).
+// Without one, libdbus forks to run dbus-launch, which would start a bus for this display that
+// outlives the game; a bus of the game's own would carry no input method anyway.
+void KeepOffAMissingSessionBus() {
+  if (getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return;
   if (const char* runtime = getenv("XDG_RUNTIME_DIR")) {
     struct stat info;
-    if (stat((std::string(runtime) + "/bus").c_str(), &info) == 0) return parsed;  // libdbus's
+    if (stat((std::string(runtime) + "/bus").c_str(), &info) == 0) return;  // libdbus uses it
   }
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-  return parsed;
+}
+
+}  // namespace
+
+bool PrepareSdlEnvironment() {
+  KeepOffAMissingSessionBus();
+  return PrepareComposeCache(geteuid() == 0);
 }
 
 std::string VideoDriversFromEnvironment(bool* none) {
